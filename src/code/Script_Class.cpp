@@ -1,0 +1,18 @@
+#include "code/Script_Class.h"
+
+#include "runner/Support_Stream.h"
+
+namespace {
+constexpr int32_t kScriptVersion = 800;
+}
+
+bool CScript::Load(CStream& s) {
+  if (s.ReadInt() != kScriptVersion) return false;
+  source = s.ReadString();
+  return true;
+}
+
+void CScript::Save(CStream& s) const {
+  s.WriteInt(kScriptVersion);
+  s.WriteString(source);
+}

@@ -1,0 +1,19 @@
+#include "graphics/Background_Class.h"
+
+#include "runner/Support_Stream.h"
+
+namespace {
+constexpr int32_t kBackgroundVersion = 710;
+}
+
+bool CBackground::Load(CStream& s) {
+  texture = -1;
+  if (s.ReadInt() != kBackgroundVersion) return false;
+  image.LoadRecord(s);
+  return true;
+}
+
+void CBackground::Save(CStream& s) const {
+  s.WriteInt(kBackgroundVersion);
+  image.SaveRecord(s);
+}

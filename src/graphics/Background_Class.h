@@ -1,0 +1,18 @@
+// CBackground: one image used for room backgrounds and tiles.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/BM32_Bitmap.h"
+
+class CStream;
+
+class CBackground {
+ public:
+  TBitmap32 image;
+  int texture = -1;
+
+  // The background record: version 710, then one bitmap record.
+  bool Load(CStream& s);
+  void Save(CStream& s) const;
+};

@@ -1,0 +1,1 @@
+// SDL implementations of the platform interfaces live in this folder.

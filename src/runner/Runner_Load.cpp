@@ -1,0 +1,68 @@
+#include "runner/Runner_Load.h"
+
+#include <filesystem>
+
+#include "graphics/Graphics_D3DX8.h"
+#include "platform/Platform_Files.h"
+#include "runner/Support_Stream.h"
+
+int64_t FindGameBlock(const std::vector<uint8_t>& bytes) {
+  for (size_t pos = kSearchStart; pos <= bytes.size(); pos += kSearchStep) {
+    if (bytes.size() - pos < 4) throw StreamError("Stream read error");
+    int32_t v = int32_t(uint32_t(bytes[pos]) | uint32_t(bytes[pos + 1]) << 8 | uint32_t(bytes[pos + 2]) << 16 |
+                        uint32_t(bytes[pos + 3]) << 24);
+    if (v == kGameMagic) return int64_t(pos + 4);
+  }
+  return -1;
+}
+
+namespace {
+
+LoadResult Fail(const char* message) { return LoadResult{false, message}; }
+
+LoadResult LoadFromStream(CStream& file, CGameData& data, const LoadHooks& hooks) {
+  int64_t at = FindGameBlock(file.Buffer());
+  if (at < 0) return Fail(msg::kNotValid);
+  file.Seek(size_t(at));
+
+  data.formatVersion = file.ReadInt();
+  if (data.formatVersion != kFormatVersion) return Fail(msg::kWrongVersion);
+  data.debugMode = file.ReadBool();
+  if (!data.settings.Load(file)) return Fail(msg::kResourceData);
+  if (hooks.progress) hooks.progress(1, "Reading data");
+  if (hooks.showLoadingWindow) hooks.showLoadingWindow(data.debugMode);
+
+  // The helper library goes into the temporary folder under its stored name;
+  // only the name's last part is used so that the data cannot place it elsewhere.
+  data.d3dxFileName = file.ReadString();
+  {
+    auto block = file.ReadCompressed();
+    data.d3dxFile = block->TakeBuffer();
+  }
+  std::string leaf = std::filesystem::path(data.d3dxFileName).filename().string();
+  if (!hooks.tempFolder.empty() && !leaf.empty() && leaf != "." && leaf != "..")
+    platform::WriteWholeFile(hooks.tempFolder + "/" + leaf, data.d3dxFile);
+  if (hooks.tempFolder.empty() || !LoadD3DXLibrary(hooks.tempFolder + "/D3DX8.dll")) return Fail(msg::kD3DX);
+
+  std::unique_ptr<CStream> body = file.Descramble();
+  file.Clear();  // the file is not read again; free it before the sections grow
+  if (!ReadGameBody(*body, data, hooks.progress)) return Fail(msg::kResourceData);
+  return LoadResult{true, {}};
+}
+
+}  // namespace
+
+LoadResult LoadGameData(std::vector<uint8_t> fileBytes, CGameData& data, const LoadHooks& hooks) {
+  try {
+    CStream file(std::move(fileBytes));
+    return LoadFromStream(file, data, hooks);
+  } catch (const std::exception&) {
+    return Fail(msg::kCorrupted);
+  }
+}
+
+LoadResult LoadGameFile(const std::string& path, CGameData& data, const LoadHooks& hooks) {
+  std::vector<uint8_t> bytes;
+  if (!platform::ReadWholeFile(path, bytes)) return Fail(msg::kCannotRead);
+  return LoadGameData(std::move(bytes), data, hooks);
+}

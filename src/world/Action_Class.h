@@ -1,0 +1,34 @@
+// CAction: one entry of an event's or a time line moment's action list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CStream;
+
+class CAction {
+ public:
+  static constexpr int kMaxArguments = 8;
+
+  int32_t libraryId = 0;
+  int32_t actionId = 0;
+  int32_t kind = 0;
+  bool mayBeRelative = false;
+  bool isQuestion = false;
+  bool usesAppliesTo = false;
+  int32_t executionType = 0;
+  std::string functionName;
+  std::string code;
+  int32_t argumentCount = 0;
+  std::vector<int32_t> argumentKinds;  // at most 8
+  int32_t appliesTo = -1;
+  bool relative = false;
+  std::vector<std::string> argumentTexts;  // at most 8
+  bool negate = false;  // the record's "not" flag
+
+  // The action record (version 440). False on another version or on more
+  // than eight argument kinds or texts.
+  bool Load(CStream& s);
+  void Save(CStream& s) const;
+};

@@ -1,0 +1,1 @@
+// The game builder: project folder <-> game file.
