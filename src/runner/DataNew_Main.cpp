@@ -23,11 +23,15 @@ constexpr int32_t kExtensionsVersion = 700;
 constexpr int32_t kLibraryInitVersion = 500;
 constexpr int32_t kRoomOrderVersion = 700;
 
-// A count read from the data: negative counts and counts that the remaining
-// bytes cannot possibly hold (each entry takes at least `minBytes`) fail.
+// A count read from the data. Negative counts fail the section; a count that
+// the remaining bytes cannot possibly hold (each entry takes at least
+// `minBytes`) is a cut-off stream, raised at once instead of after
+// reserving room for it.
 bool ReadCount(CStream& s, int32_t& n, size_t minBytes) {
   n = s.ReadInt();
-  return n >= 0 && uint64_t(n) * minBytes <= s.Remaining();
+  if (n < 0) return false;
+  if (uint64_t(n) * minBytes > s.Remaining()) throw StreamError("Stream read error");
+  return true;
 }
 
 // List framing: version, count, then one compressed block per entry holding
@@ -159,7 +163,7 @@ bool ReadRoomOrder(CStream& s, CGameData& d) {
 
 bool ReadGameBody(CStream& s, CGameData& d, const ProgressFn& progress) {
   int32_t fillers;
-  if (!ReadCount(s, fillers, 4)) throw StreamError("Stream read error");
+  if (!ReadCount(s, fillers, 4)) fillers = 0;  // a negative count means no filler
   s.Seek(s.Position() + size_t(fillers) * 4);
   d.reservedFlag = s.ReadBool();
   d.gameId = s.ReadInt();
@@ -269,7 +273,7 @@ void WriteGameBody(CStream& s, const CGameData& d, std::mt19937& rng) {
   for (int32_t r : d.roomOrder) s.WriteInt(r);
 }
 
-void WriteGameBlock(CStream& out, const CGameData& d, std::mt19937& rng) {
+void WriteGameBlockHeader(CStream& out, const CGameData& d) {
   out.WriteInt(kGameMagic);
   out.WriteInt(d.formatVersion);
   out.WriteBool(d.debugMode);
@@ -277,6 +281,10 @@ void WriteGameBlock(CStream& out, const CGameData& d, std::mt19937& rng) {
   out.WriteString(d.d3dxFileName);
   CStream d3dx(d.d3dxFile);
   out.WriteCompressed(d3dx);
+}
+
+void WriteGameBlock(CStream& out, const CGameData& d, std::mt19937& rng) {
+  WriteGameBlockHeader(out, d);
   CStream body;
   WriteGameBody(body, d, rng);
   WriteScrambledBody(out, body.Buffer(), rng);

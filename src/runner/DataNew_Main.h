@@ -12,6 +12,7 @@
 
 #include "code/Script_Class.h"
 #include "external/Extension_Class.h"
+#include "graphics/Graphics_D3DX8.h"
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Class.h"
 #include "graphics/Sprite_Class.h"
@@ -35,7 +36,7 @@ struct CGameData {
   bool debugMode = false;
   RGameSettings settings;
   std::string d3dxFileName = "D3DX8.dll";
-  std::vector<uint8_t> d3dxFile;
+  std::vector<uint8_t> d3dxFile = D3DXMarkerFile();
 
   // Plain body header
   bool reservedFlag = false;
@@ -79,5 +80,7 @@ constexpr int32_t kFormatVersion = 800;
 // Writes a whole data block: magic, version, debug flag, settings, the D3DX
 // file and the scrambled body.
 void WriteGameBlock(CStream& out, const CGameData& data, std::mt19937& rng);
+// Everything of the block before the scrambled body.
+void WriteGameBlockHeader(CStream& out, const CGameData& data);
 // The first position of the search grid at or after `size`.
 size_t NextSearchPosition(size_t size);

@@ -13,7 +13,8 @@ bool CPath::Load(CStream& s) {
   closed = s.ReadBool();
   precision = s.ReadInt();
   int32_t n = s.ReadInt();
-  if (n < 0 || uint64_t(n) * 24 > s.Remaining()) return false;
+  if (n < 0) return false;
+  if (uint64_t(n) * 24 > s.Remaining()) throw StreamError("Stream read error");
   points.resize(size_t(n));
   for (auto& p : points) {
     p.x = s.ReadReal();
