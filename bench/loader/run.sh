@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQ_BENCH=ON -DVQ_TESTS=OFF >/dev/null
 ninja -C build-bench bench_loader >/dev/null
-b=build-bench/bench/loader/bench_loader
+b=build-bench/bench_loader
 game=${1:-/tmp/vq_bench_game.vqg}
 [ -f "$game" ] || $b gen "$game" 216
 best() { sort -n | head -1; }
@@ -15,8 +15,8 @@ infl=$(for i in 1 2 3; do $b inflate "$game"; done)
 echo "$load"; echo "$infl"
 lt=$(echo "$load" | awk '{print $2}' | best)
 it=$(echo "$infl" | awk '{print $2}' | best)
-peak=$(echo "$load" | awk '{print $4}' | best)
-mb=$(echo "$load" | awk '{print $7}' | head -1)
+peak=$(echo "$load" | awk '{print $5}' | best)
+mb=$(echo "$load" | awk '{print $8}' | head -1)
 filemb=$(du -m "$game" | cut -f1)
 python3 - "$lt" "$it" "$peak" "$mb" "$filemb" <<'PY'
 import sys
