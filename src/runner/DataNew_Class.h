@@ -8,6 +8,7 @@
 #include <vector>
 
 class CStream;
+struct RIncludeContext;
 
 // A list of resources indexed by id from 0 in stored order, with a parallel
 // list of names. An absent entry keeps its slot (no resource, empty name).
@@ -68,6 +69,13 @@ struct CIncludedFile {
 
   bool Load(CStream& s);
   void Save(CStream& s) const;
+
+  // Operations of the game (DataNew_Include.cpp). Names and folders are game
+  // paths; they reach the file system through the path layer.
+  void ExportAsConfigured(const RIncludeContext& ctx);
+  bool ExportTo(const std::string& gamePath) const;
+  void Discard();
+  void RemoveExported(const RIncludeContext& ctx) const;
 };
 
 // The game information (section 14).

@@ -7,8 +7,21 @@
 #include <filesystem>
 #include <iostream>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+#include "graphics/Graphics_D3DX8.h"
 #include "platform/Platform_Files.h"
+#include "platform/Platform_Store.h"
+#include "runner/DataNew_Include.h"
+#include "runner/Runner_Dialogs.h"
 #include "runner/Runner_Load.h"
+#include "runner/Runner_Prepare.h"
+#include "runner/Runner_Secure.h"
+#include "runner/Runner_Shell.h"
+#include "runner/Runner_Temp.h"
 
 namespace {
 
@@ -56,18 +69,87 @@ bool HasOwnGame() {
   }
 }
 
-int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& args) {
-  (void)args;
-  CGameData data;
+namespace {
+
+// Loading progress goes to standard output, one line per step, as long as
+// no loading window exists to show it.
+void ConsoleProgress(int percent, const std::string& text) {
+  std::printf("[%3d%%] %s\n", percent, text.c_str());
+  std::fflush(stdout);
+}
+
+// Removes the temporary folder however the run ends.
+struct CTempFolderGuard {
+  ~CTempFolderGuard() {
+    RemoveTempFolder(Shell().tempFolder);
+    Shell().tempFolder.clear();
+  }
+};
+
+RIncludeContext IncludeContext() { return RIncludeContext{Shell().tempFolder, Shell().secureMode}; }
+
+// End-of-game clean-up, in this order: the D3DX library, the display device
+// (released by the display once it exists), the sound system (closed by
+// sounds and music once they exist), the included files marked for removal.
+void EndOfGameCleanUp(const CGameData& data) {
+  UnloadD3DXLibrary();
+  RemoveIncludedFiles(data.includedFiles, IncludeContext());
+}
+
+// Load, prepare and run; false when the run ended on a failure (already shown).
+bool LoadAndRun(const std::string& gameFile, CGameData& data) {
   LoadHooks hooks;
-  hooks.tempFolder = std::filesystem::temp_directory_path().string();
-  hooks.progress = [](int p, const std::string& t) { std::printf("[%3d%%] %s\n", p, t.c_str()); };
-  std::string path = packed ? platform::ExecutablePath() : o.gameFile;
-  LoadResult r = LoadGameFile(path, data, hooks);
-  if (!r.ok) {
-    std::fprintf(stderr, "%s\n", r.message.c_str());
+  hooks.tempFolder = Shell().tempFolder;
+  hooks.progress = ConsoleProgress;
+  LoadResult loaded = LoadGameFile(gameFile, data, hooks);
+  if (!loaded.ok) {
+    ShowMessage(loaded.message);
+    return false;
+  }
+  try {
+    RPrepareContext ctx{data, IncludeContext(), {}};
+    std::string failure;
+    if (!PrepareGame(ctx, ConsoleProgress, failure)) {
+      if (!failure.empty()) ShowMessage(failure);
+      return false;
+    }
+    // The game itself runs here once the main loop exists; until then a run
+    // ends right after the preparation.
+  } catch (const std::exception&) {
+    ShowMessage(msg::kUnexpected);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& args) {
+  namespace fs = std::filesystem;
+  std::string exe = platform::ExecutablePath();
+  std::string exeDir = fs::path(exe).parent_path().string();
+
+  // The game: the runner's own, else the file named on the command line,
+  // else the bundled demo beside the runner.
+  bool demo = !packed && o.gameFile.empty();
+  std::string game = packed ? exe : demo ? exeDir + "/demo.vqg" : o.gameFile;
+  Shell().gameFile = game;
+  Shell().gameArguments = args;
+  SetDialogCaption(fs::path(game).stem().string());
+
+  std::mt19937 rng(uint32_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                   uint32_t(::getpid()) * 2654435761u);
+  Shell().tempFolder = CreateTempFolder(TempFolderBases(exeDir), rng);
+  CTempFolderGuard removeTempFolder;
+  if (Shell().tempFolder.empty()) ShowMessage(msg::kTempFailed);
+  Shell().secureMode = ReadSecureMode(platform::CStore(platform::CStore::DefaultPath()));
+
+  if (demo && !platform::FileExists(game)) {
+    ShowMessage("Error: No game file was given and the bundled demo \"" + game + "\" is missing.");
     return 1;
   }
-  std::printf("[100%%] Ready\n");
+  CGameData data;
+  if (!LoadAndRun(game, data)) return 1;
+  EndOfGameCleanUp(data);
   return 0;
 }

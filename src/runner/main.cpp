@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/sdl/Platform_SDL_Dialogs.h"
+#include "runner/Runner_Dialogs.h"
 #include "runner/Runner_Form.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +29,17 @@ int main(int argc, char** argv) {
       return app.exit(e);
     }
     args = app.remaining();
+    // Arguments for the game come after the game file; before it, an
+    // argument the runner does not know is a mistake, not the game's.
+    if (options.gameFile.empty() && !args.empty()) return app.exit(CLI::ExtrasError(args));
   }
   ApplyEnvironment(options);
-  return RunRunner(options, packed, args);
+  // Without a display the runner runs headless, as if asked to.
+  if (!options.headless) {
+    if (auto dialogs = platform::sdl::CreateDialogs()) SetRunnerDialogs(std::move(dialogs));
+    else options.headless = true;
+  }
+  int status = RunRunner(options, packed, args);
+  SetRunnerDialogs(nullptr);
+  return status;
 }

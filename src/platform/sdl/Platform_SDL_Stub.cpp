@@ -1,1 +1,0 @@
-// SDL implementations of the platform interfaces live in this folder.

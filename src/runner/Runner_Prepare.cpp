@@ -1,0 +1,88 @@
+#include "runner/Runner_Prepare.h"
+
+#include "platform/Platform_Process.h"
+
+namespace {
+
+bool ApplyPriority(RPrepareContext& ctx) {
+  platform::ApplyGamePriority(ctx.data.settings.priority);
+  return true;
+}
+
+// Never fails as a whole: a file that cannot be written is skipped.
+bool ExtractIncludedFiles(RPrepareContext& ctx) {
+  ExportIncludedFiles(ctx.data.includedFiles, ctx.include);
+  return true;
+}
+
+// Defines the packages' constants, their DLL functions and compiles their
+// script functions; filled in by the extension packages (src/external).
+bool PrepareExtensions(RPrepareContext&) { return true; }
+
+// Defines the game's constants; filled in by the function registry and
+// constants (src/code).
+bool PrepareConstants(RPrepareContext&) { return true; }
+
+// Compiles the trigger conditions; filled in by time lines and triggers
+// (src/support).
+bool PrepareTriggers(RPrepareContext&) { return true; }
+
+// Compiles every script; filled in by the function registry and scripts
+// (src/code).
+bool CompileScripts(RPrepareContext&) { return true; }
+
+// Compiles the actions of every time line; filled in by time lines and
+// triggers (src/support).
+bool CompileTimeLines(RPrepareContext&) { return true; }
+
+// Compiles the actions of every object; filled in by objects, events and
+// actions (src/world).
+bool CompileObjects(RPrepareContext&) { return true; }
+
+// Starts the sound system, sets the global volume to 1.0 and prepares every
+// sound; filled in by sounds and music (src/sound).
+bool PrepareSounds(RPrepareContext&) { return true; }
+
+// Display preparation: display mode, game window, device and the textures of
+// backgrounds, sprites and fonts; filled in with the display and device
+// (src/graphics, src/platform/sdl). Its failure shows the device's own
+// message and closes the sound system again.
+bool PrepareGraphics(RPrepareContext&) { return true; }
+
+// Connects the game window's keyboard, mouse and close events to the input
+// handling and clears the input state; filled in by input (src/input).
+bool ConnectInput(RPrepareContext&) { return true; }
+
+}  // namespace
+
+const std::vector<RPrepareStep>& PrepareSteps() {
+  static const std::vector<RPrepareStep> steps = {
+      {-1, "", ApplyPriority, nullptr},
+      {50, "Extracting included files", ExtractIncludedFiles, msg::kExtractFailed},
+      {55, "Preparing extension pacakges", PrepareExtensions, msg::kPrepareExtensions},
+      {60, "Preparing constants", PrepareConstants, msg::kPrepareConstants},
+      {61, "Preparing triggers", PrepareTriggers, msg::kPrepareTriggers},
+      {62, "Compiling scripts", CompileScripts, msg::kPrepareScripts},
+      {70, "Compiling time line actions", CompileTimeLines, msg::kPrepareTimeLines},
+      {72, "Compiling object actions", CompileObjects, msg::kPrepareObjects},
+      {80, "Preparing sounds", PrepareSounds, msg::kPrepareSounds},
+      {90, "Preparing graphics", PrepareGraphics, nullptr},
+      {100, "Ready", ConnectInput, nullptr, true},
+  };
+  return steps;
+}
+
+bool PrepareGame(RPrepareContext& ctx, const ProgressFn& progress, std::string& failure) {
+  failure.clear();
+  for (const RPrepareStep& step : PrepareSteps()) {
+    bool announce = step.progress >= 0 && progress;
+    if (announce && !step.runBeforeProgress) progress(step.progress, step.text);
+    if (!step.run(ctx)) {
+      if (step.failure) failure = step.failure;
+      return false;
+    }
+    if (announce && step.runBeforeProgress) progress(step.progress, step.text);
+  }
+  if (ctx.closeLoadingWindow) ctx.closeLoadingWindow();
+  return true;
+}

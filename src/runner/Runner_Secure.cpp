@@ -1,0 +1,11 @@
+#include "runner/Runner_Secure.h"
+
+#include "platform/Platform_Store.h"
+
+bool ReadSecureMode(const platform::CStore& store) {
+  auto warning = store.ReadDword(kPreferencesKey, "Warning");
+  if (!warning) return false;
+  bool secure = *warning != 0;
+  if (auto running = store.ReadDword(kPreferencesKey, "VantorqRunning")) secure = secure && *running != 0;
+  return secure;
+}

@@ -1,0 +1,6 @@
+#include "runner/Runner_Shell.h"
+
+RShellState& Shell() {
+  static RShellState state;
+  return state;
+}
