@@ -1,1 +1,139 @@
 // The game builder: project folder <-> game file.
+#include "Pack_Main.h"
+
+#include <filesystem>
+
+#include "Pack_Build.h"
+#include "Pack_Unpack.h"
+#include "graphics/Graphics_D3DX8.h"
+#include "platform/Platform_Files.h"
+#include "runner/Runner_Load.h"
+#include "runner/Support_Stream.h"
+
+namespace fs = std::filesystem;
+
+namespace vqpack {
+
+namespace {
+
+std::vector<uint8_t> Block(const CGameData& game, std::mt19937& rng) {
+  CStream s;
+  WriteGameBlock(s, game, rng);
+  return s.TakeBuffer();
+}
+
+}  // namespace
+
+std::vector<uint8_t> ComposeGameFile(const CGameData& game, std::mt19937& rng) {
+  std::vector<uint8_t> out(NextSearchPosition(0), 0);
+  auto block = Block(game, rng);
+  out.insert(out.end(), block.begin(), block.end());
+  return out;
+}
+
+bool ComposeExecutable(const std::vector<uint8_t>& runner, const CGameData& game, std::mt19937& rng,
+                       std::vector<uint8_t>& out, std::string& error) {
+  size_t at = NextSearchPosition(runner.size());
+  out = runner;
+  out.resize(at, 0);
+  auto block = Block(game, rng);
+  out.insert(out.end(), block.begin(), block.end());
+  int64_t found = -1;
+  try {
+    found = FindGameBlock(out);
+  } catch (const StreamError&) {
+  }
+  if (found != int64_t(at) + 4) {
+    // The runner's own bytes hold the magic number on the search grid: the
+    // packed game would never be found.
+    error = "the runner executable holds the game data's magic number where the game is searched for";
+    return false;
+  }
+  return true;
+}
+
+bool ReadGame(std::vector<uint8_t> bytes, CGameData& game, std::string& error) {
+  try {
+    CStream file(std::move(bytes));
+    int64_t at = FindGameBlock(file.Buffer());
+    if (at < 0) { error = msg::kNotValid; return false; }
+    file.Seek(size_t(at));
+    game.formatVersion = file.ReadInt();
+    if (game.formatVersion != kFormatVersion) { error = msg::kWrongVersion; return false; }
+    game.debugMode = file.ReadBool();
+    if (!game.settings.Load(file)) { error = msg::kResourceData; return false; }
+    game.d3dxFileName = file.ReadString();
+    game.d3dxFile = file.ReadCompressed()->TakeBuffer();
+    auto body = file.Descramble();
+    if (!ReadGameBody(*body, game, {})) { error = msg::kResourceData; return false; }
+    return true;
+  } catch (const std::exception&) {
+    error = msg::kCorrupted;
+    return false;
+  }
+}
+
+int RunBuild(const BuildOptions& o, std::ostream& err) {
+  CGameData game;
+  try {
+    BuildProject(o.projectDir, game);
+  } catch (const ProjectError& e) {
+    err << "vqpack: " << e.what() << "\n";
+    return 1;
+  }
+  game.d3dxFileName = "D3DX8.dll";
+  game.d3dxFile = D3DXMarkerFile();
+  std::mt19937 rng(o.seed ? *o.seed : std::random_device{}());
+  std::vector<uint8_t> out;
+  if (o.executable) {
+    std::string runner = o.runner;
+    if (runner.empty()) runner = (fs::path(platform::ExecutablePath()).parent_path() / "vantorq").string();
+    std::vector<uint8_t> runnerBytes;
+    if (!platform::ReadWholeFile(runner, runnerBytes)) {
+      err << "vqpack: " << runner << ": cannot read the runner executable (give it with --runner PATH)\n";
+      return 1;
+    }
+    std::string error;
+    if (!ComposeExecutable(runnerBytes, game, rng, out, error)) {
+      err << "vqpack: " << runner << ": " << error << "\n";
+      return 1;
+    }
+  } else {
+    out = ComposeGameFile(game, rng);
+  }
+  if (!platform::WriteWholeFile(o.output, out)) {
+    err << "vqpack: " << o.output << ": cannot write the file\n";
+    return 1;
+  }
+  if (o.executable) {
+    std::error_code ec;
+    fs::permissions(o.output, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+    if (ec) {
+      err << "vqpack: " << o.output << ": cannot make it executable: " << ec.message() << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int RunUnpack(const std::string& gamePath, const std::string& dir, std::ostream& err) {
+  std::vector<uint8_t> bytes;
+  if (!platform::ReadWholeFile(gamePath, bytes)) {
+    err << "vqpack: " << gamePath << ": " << msg::kCannotRead << "\n";
+    return 1;
+  }
+  CGameData game;
+  std::string error;
+  if (!ReadGame(std::move(bytes), game, error)) {
+    err << "vqpack: " << gamePath << ": " << error << "\n";
+    return 1;
+  }
+  if (!WriteProjectFolder(UnpackToFiles(game), dir, error)) {
+    err << "vqpack: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vqpack
