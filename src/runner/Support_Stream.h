@@ -33,7 +33,7 @@ class CStream {
   size_t Position() const { return pos_; }
   size_t Remaining() const { return pos_ < buf_.size() ? buf_.size() - pos_ : 0; }
   void Seek(size_t pos) { pos_ = pos; }
-  void Clear() { buf_.clear(); pos_ = 0; }
+  void Clear() { std::vector<uint8_t>().swap(buf_); pos_ = 0; }  // frees the memory too
   std::vector<uint8_t>& Buffer() { return buf_; }
   const std::vector<uint8_t>& Buffer() const { return buf_; }
   std::vector<uint8_t> TakeBuffer() { pos_ = 0; return std::move(buf_); }
