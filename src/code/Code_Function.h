@@ -15,5 +15,25 @@ constexpr int kMaxArguments = 16;
 // value on entry) and 16 argument slots, the unused ones zero values.
 using BuiltinHandler = void (*)(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args);
 
-// Appends a function; argc -1 accepts any number from 0 to 16.
+// Function ids: built-ins from 0 in registration order, scripts from
+// 100000, extension functions from 500000.
+constexpr int32_t kFirstScriptFunction = 100000;
+constexpr int32_t kFirstExtensionFunction = 500000;
+// The argument count of an id outside the table; treated like "any".
+constexpr int32_t kUnknownArgumentCount = -100;
+
+// Appends a function; argc -1 accepts any number from 0 to 16. A name
+// already registered keeps its first entry (start-up may run more than once
+// in one process).
 void RegisterFunction(const char* name, BuiltinHandler handler, int argc);
+// A present script first, then an extension function, then a built-in; -1
+// when there is none.
+int32_t FindFunction(const std::string& name);
+int32_t FunctionArgumentCount(int32_t id);
+int32_t BuiltinFunctionCount();
+const std::string& BuiltinFunctionName(int32_t id);
+BuiltinHandler BuiltinFunctionHandler(int32_t id);
+
+// Registers every built-in function of the runner's code layer once;
+// later calls do nothing.
+void InitCodeLayer();

@@ -1,10 +1,14 @@
-// RValue: the value every piece of game code handles, a real or a byte string.
+// RValue: the value every piece of game code handles, a real or a byte
+// string; and the variable storage of instances and of the global scope.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
+
+class CStream;
 
 enum : int32_t { VALUE_REAL = 0, VALUE_STRING = 1 };
 
@@ -23,6 +27,9 @@ struct RValue {
   void SetReal(double r) { kind = VALUE_REAL; real = r; str.clear(); }
   void SetString(std::string s) { kind = VALUE_STRING; real = 0.0; str = std::move(s); }
   void Clear() { kind = VALUE_REAL; real = 0.0; str.clear(); }
+
+  void Save(CStream& s) const;
+  void Load(CStream& s);
 };
 
 // A real is true when it is at least 0.5.
@@ -38,3 +45,87 @@ inline int64_t RoundToInteger(double r) {
 }
 // The low 32 bits of the rounded value.
 inline int32_t RoundToInt32(double r) { return int32_t(uint32_t(uint64_t(RoundToInteger(r)))); }
+
+// Relations of CompareValues; the codes are the comparison operators' tokens.
+enum ERelation : int32_t {
+  REL_LESS = 204, REL_LESS_EQUAL = 205, REL_EQUAL = 206, REL_NOT_EQUAL = 207,
+  REL_GREATER_EQUAL = 208, REL_GREATER = 209
+};
+constexpr double kCompareTolerance = 1e-13;
+
+// Compares two values of the same kind (reals with a tolerance of 1e-13,
+// strings by ordinal byte order); 1 when the relation holds, else 0.
+int CompareValues(const RValue& left, const RValue& right, int relation);
+
+// Elements of a variable: e = row * 32000 + column; element 0 is the plain value.
+constexpr int32_t kArrayRowLength = 32000;
+
+struct RVariable {
+  int32_t id = 0;
+  RValue value;
+  std::vector<std::vector<RValue>> rows;
+};
+
+// The variables of an instance, of the global scope or of one code run,
+// searched from the last entry, where recently added variables lie.
+class CVariableList {
+ public:
+  void Clear() { vars_.clear(); }
+  void CopyFrom(const CVariableList& other) { vars_ = other.vars_; }
+  size_t Count() const { return vars_.size(); }
+  const RVariable& At(size_t i) const { return vars_[i]; }
+
+  RVariable* Find(int32_t id) {
+    for (size_t i = vars_.size(); i-- > 0;)
+      if (vars_[i].id == id) return &vars_[i];
+    return nullptr;
+  }
+  const RVariable* Find(int32_t id) const { return const_cast<CVariableList*>(this)->Find(id); }
+
+  // Stores the value, creating the variable and array cells as needed.
+  void SetValue(int32_t id, int32_t element, const RValue& value);
+  // The plain value's storage (element 0), created when missing.
+  RValue& PlainSlot(int32_t id);
+  // False when the variable or the element does not exist, unless missing
+  // values read as zero (the game setting), in which case out is the real 0.
+  bool GetValue(int32_t id, int32_t element, RValue& out) const;
+  // The element's storage, or null when it does not exist.
+  const RValue* Lookup(int32_t id, int32_t element) const {
+    const RVariable* v = Find(id);
+    if (!v) return nullptr;
+    if (element == 0) return &v->value;
+    return LookupElement(*v, element);
+  }
+  RValue* LookupPlain(int32_t id) {
+    RVariable* v = Find(id);
+    return v ? &v->value : nullptr;
+  }
+  // The same through a position remembered by the caller: a variable never
+  // moves within its list, so the last position found is checked first.
+  RValue* LookupPlain(int32_t id, int32_t& hint) {
+    if (size_t(hint) < vars_.size() && vars_[size_t(hint)].id == id) return &vars_[size_t(hint)].value;
+    for (size_t i = vars_.size(); i-- > 0;)
+      if (vars_[i].id == id) {
+        hint = int32_t(i);
+        return &vars_[i].value;
+      }
+    return nullptr;
+  }
+  RValue& PlainSlot(int32_t id, int32_t& hint) {
+    if (RValue* v = LookupPlain(id, hint)) return *v;
+    hint = int32_t(vars_.size());
+    return PlainSlot(id);
+  }
+  void Declare(int32_t id);
+
+  void Save(CStream& s) const;
+  void Load(CStream& s);
+
+ private:
+  static const RValue* LookupElement(const RVariable& v, int32_t element);
+  std::vector<RVariable> vars_;
+};
+
+// Whether missing variables read as the real 0 (the uninitialized_zero setting).
+bool UninitializedZero();
+void SetUninitializedZero(bool on);

@@ -1,0 +1,43 @@
+// Runs a code file as `vantorq --exec` does, optionally with scripts given
+// as name=file pairs before it (the language has no functions of its own,
+// so recursion benchmarks need a script):
+//   bench_code [-s name=file]... FILE [args...]
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code/Code_Exec.h"
+#include "code/Code_Function.h"
+#include "code/Script_Class.h"
+#include "code/Script_Main.h"
+#include "platform/Platform_Files.h"
+#include "runner/DataNew_Class.h"
+
+int main(int argc, char** argv) {
+  InitCodeLayer();
+  ResourceList<CScript> scripts;
+  int i = 1;
+  for (; i + 1 < argc && std::string(argv[i]) == "-s"; i += 2) {
+    std::string spec = argv[i + 1];
+    size_t eq = spec.find('=');
+    std::vector<uint8_t> bytes;
+    if (eq == std::string::npos || !platform::ReadWholeFile(spec.substr(eq + 1), bytes)) {
+      std::fprintf(stderr, "bad script %s\n", spec.c_str());
+      return 2;
+    }
+    auto s = std::make_unique<CScript>();
+    s->source.assign(bytes.begin(), bytes.end());
+    scripts.Add(std::move(s), spec.substr(0, eq));
+  }
+  if (i >= argc) {
+    std::fprintf(stderr, "usage: bench_code [-s name=file]... FILE [args...]\n");
+    return 2;
+  }
+  SetScripts(&scripts);
+  if (!CompileScripts()) return 1;
+  std::vector<std::string> args(argv + i + 1, argv + argc);
+  int status = RunExecFile(argv[i], args);
+  SetScripts(nullptr);
+  return status;
+}

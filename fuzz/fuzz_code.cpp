@@ -1,0 +1,47 @@
+// Compiles arbitrary text as a program and as an expression and runs it in a
+// small world, with a step budget so that every loop ends.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "code/Code_Main.h"
+#include "code/Code_World.h"
+#include "code/Variable_Main.h"
+
+namespace {
+void RunOnce(const std::string& text, bool expression, CInstance* self, CInstance* other) {
+  CCode code(text, expression);
+  if (code.Compile()) {
+    RValue result;
+    SetStepBudget(20000);
+    Execute(code, self, other, result);
+  }
+  ClearCodeError();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = [] {
+    InitCodeLayer();
+    SetErrorSettings(RErrorSettings{false, false, false});
+    return true;
+  }();
+  (void)ready;
+  CSimpleWorld world;
+  CInstance* a = world.AddInstance(100000, 0);
+  CInstance* b = world.AddInstance(100001, 1);
+  world.SetParent(1, 0);
+  SetCodeWorld(&world);
+  InitGlobals();
+  ResetErrorReports();
+
+  std::string text(reinterpret_cast<const char*>(data), size);
+  RunOnce(text, false, a, b);
+  RunOnce(text, true, b, a);
+
+  SetStepBudget(-1);
+  SetCodeWorld(nullptr);
+  return 0;
+}

@@ -1,0 +1,167 @@
+#include "code/Code_Error.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "code/Code_Main.h"
+#include "code/Code_World.h"
+#include "runner/Option_Main.h"
+
+namespace {
+bool g_recorded = false;
+std::string g_recordedText;
+
+RErrorSettings g_settings;
+std::string g_errorLast;
+bool g_errorOccurred = false;
+bool g_gameEnding = false;
+bool g_firstLogWrite = true;
+std::string g_errorFile = "game_errors.log";
+std::string g_logPath;
+
+bool g_havePlace = false;
+int32_t g_placeObject = 0, g_placeType = 0, g_placeNumber = 0, g_placeAction = 0;
+
+void AppendToFile(const std::string& path, const std::string& text, const char* mode) {
+  if (path == "-") {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    return;
+  }
+  if (FILE* f = std::fopen(path.c_str(), mode)) {  // a file error is ignored
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
+std::string WithNewlines(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') out += '\n';
+    else if (c != '\n') out += c;
+  }
+  return out;
+}
+}  // namespace
+
+std::string FormatCodeError(const std::string& source, bool isProgram, int32_t position, const std::string& message) {
+  const int32_t len = int32_t(std::min<size_t>(source.size(), INT32_MAX));
+  int32_t pos = std::clamp(position, 1, std::max(len, 1));
+  int32_t line = 1, column = 0;
+  for (int32_t i = 1; i <= std::min(pos, len); ++i) {
+    char c = source[size_t(i - 1)];
+    bool newLine = c == '\r' || (c == '\n' && (i == 1 || source[size_t(i - 2)] != '\r'));
+    if (newLine) {
+      ++line;
+      column = 0;
+    } else {
+      ++column;
+    }
+  }
+  if (!isProgram)
+    return "Error in expression:" + source + "\r position " + std::to_string(column) + ": " + message;
+  // The line text: from just after the nearest carriage return before the
+  // position up to the next carriage return.
+  size_t start = 0;
+  if (len > 0) {
+    size_t p = size_t(pos - 1);
+    size_t cr = p == 0 ? std::string::npos : source.rfind('\r', p - 1);
+    start = cr == std::string::npos ? 0 : cr + 1;
+  }
+  size_t end = source.find('\r', start);
+  std::string lineText = source.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return "Error in code at line " + std::to_string(line) + ":\r   " + lineText + "\r" +
+         std::string(size_t(column) + 1, ' ') + "^\rat position " + std::to_string(column) + ": " + message;
+}
+
+void RecordCodeError(const CCode& code, int32_t position, const std::string& message) {
+  if (g_recorded) return;
+  RecordCodeErrorText(FormatCodeError(code.Source(), code.Kind() == CODE_PROGRAM, position, message));
+}
+
+void RecordCodeErrorText(const std::string& text) {
+  if (g_recorded) return;
+  g_recorded = true;
+  g_recordedText = text;
+}
+
+bool CodeErrorRecorded() { return g_recorded; }
+const std::string& CodeErrorText() { return g_recordedText; }
+void ClearCodeError() { g_recorded = false; }
+void PrefixCodeError(const std::string& prefix) { g_recordedText = prefix + g_recordedText; }
+
+void SetErrorPlace(int32_t objectIndex, int32_t eventType, int32_t eventNumber, int32_t actionIndex) {
+  g_havePlace = true;
+  g_placeObject = objectIndex;
+  g_placeType = eventType;
+  g_placeNumber = eventNumber;
+  g_placeAction = actionIndex;
+}
+void ClearErrorPlace() { g_havePlace = false; }
+
+void ReportError(const std::string& message, bool fatal) {
+  std::string text = fatal ? "FATAL " : "";
+  if (g_havePlace) {
+    ICodeWorld& world = CodeWorld();
+    text += "ERROR in\r\naction number " + std::to_string(int64_t(g_placeAction) + 1) + "\r\n";
+    if (g_placeType == kTimeLineEventType)
+      text += "at time step " + std::to_string(g_placeNumber) + "\r\nof time line " + world.TimeLineName(g_placeObject);
+    else
+      text += "of " + world.EventDescription(g_placeType, g_placeNumber) + "\r\nfor object " + world.ObjectName(g_placeObject);
+    text += ":\r\n\r\n";
+  }
+  text += message;
+  ShowError(text, fatal);
+}
+
+void ShowError(const std::string& text, bool fatal) {
+  if (g_gameEnding) return;
+  if (g_settings.abortOnErrors) fatal = true;
+  ICodeWorld& world = CodeWorld();
+  if (g_settings.displayErrors) {
+    // Any way of closing the window other than Ignore makes the error fatal.
+    if (!world.ShowErrorWindow(text, fatal)) fatal = true;
+  }
+  world.ClearInput();
+  if (g_settings.writeErrors) {
+    AppendToFile(g_errorFile, text + "\r\n\r\n\r\n", g_firstLogWrite ? "wb" : "ab");
+    g_firstLogWrite = false;
+  }
+  if (!g_logPath.empty()) WriteLogText(WithNewlines(text));
+  g_errorLast = text;
+  g_errorOccurred = true;
+  if (fatal) {
+    g_gameEnding = true;
+    world.EndGameAfterFatalError();
+  }
+}
+
+void SetErrorSettings(const RErrorSettings& settings) { g_settings = settings; }
+const RErrorSettings& ErrorSettings() { return g_settings; }
+void ApplyGameSettings(const RGameSettings& s) {
+  g_settings.displayErrors = s.display_errors;
+  g_settings.writeErrors = s.write_errors;
+  g_settings.abortOnErrors = s.abort_on_errors;
+  SetUninitializedZero(s.uninitialized_zero);
+}
+
+void SetErrorLog(const std::string& path) { g_logPath = path; }
+void WriteLogText(const std::string& text) {
+  if (!g_logPath.empty()) AppendToFile(g_logPath, text + "\n", "ab");
+}
+void SetErrorFileName(const std::string& path) { g_errorFile = path; }
+
+const std::string& ErrorLast() { return g_errorLast; }
+void SetErrorLast(const std::string& text) { g_errorLast = text; }
+bool ErrorOccurred() { return g_errorOccurred; }
+void SetErrorOccurred(bool on) { g_errorOccurred = on; }
+bool GameEndingAfterError() { return g_gameEnding; }
+
+void ResetErrorReports() {
+  g_errorLast.clear();
+  g_errorOccurred = false;
+  g_gameEnding = false;
+  g_firstLogWrite = true;
+  g_recorded = false;
+  g_recordedText.clear();
+}

@@ -1,0 +1,505 @@
+// The interpreter: expressions and statements over the code tree, and the
+// entry points that run a compiled piece of code.
+#include <cmath>
+#include <cstring>
+
+#include "code/Code_Error.h"
+#include "code/Code_Interpreter.h"
+#include "code/Code_Operator.h"
+#include "code/Code_World.h"
+
+int64_t g_stepBudget = -1;
+
+void SetStepBudget(int64_t steps) { g_stepBudget = steps; }
+int64_t StepBudget() { return g_stepBudget; }
+
+bool BudgetExhausted(RCodeContext& context, const RToken& node) {
+  g_stepBudget = 0;
+  RecordCodeError(*context.code, node.position, "Step budget exhausted.");
+  return true;
+}
+
+namespace {
+
+// Copies a value; a real never carries text, so only strings copy bytes.
+inline void Assign(RValue& dst, const RValue& src) {
+  if (src.kind == VALUE_REAL) {
+    dst.kind = VALUE_REAL;
+    dst.real = src.real;
+    if (!dst.str.empty()) dst.str.clear();
+  } else {
+    dst = src;
+  }
+}
+
+inline CVariableList* SelfVariables(RCodeContext& context) {
+  return context.self ? CodeWorld().VariablesOf(context.self) : nullptr;
+}
+
+// The storage of a fixed-scope reference with a fast path, or null when it
+// is missing.
+[[gnu::always_inline]] inline RValue* FastLookup(RCodeContext& context, const RToken& node) {
+  switch (node.fast) {
+    case FAST_LOCAL_VAR:
+      return context.locals ? context.locals->LookupPlain(node.id, node.hint) : nullptr;
+    case FAST_UNQUALIFIED_VAR:
+      if (IsDeclaredGlobal(node.id)) return GlobalVariables().LookupPlain(node.id, node.hint);
+      [[fallthrough]];
+    case FAST_SELF_VAR:
+      return context.selfVars ? context.selfVars->LookupPlain(node.id, node.hint) : nullptr;
+    case FAST_GLOBAL_VAR:
+      return GlobalVariables().LookupPlain(node.id, node.hint);
+    case FAST_ARGUMENT:
+      return &g_argumentSlots[node.slot];
+    default:
+      return nullptr;
+  }
+}
+
+// The value of an operand without copying it when it already lies somewhere
+// (a constant, a variable); otherwise evaluated into `scratch`.
+inline const RValue* Operand(RCodeContext& context, const RToken& node, RValue& scratch) {
+  if (node.kind == NODE_CONSTANT) return &node.value;
+  if (node.kind == NODE_FIXED_VARIABLE && node.fast != FAST_NONE) {
+    if (const RValue* p = FastLookup(context, node)) return p;
+  }
+  return EvaluateNode(context, node, scratch) ? &scratch : nullptr;
+}
+
+// Arithmetic and comparison of two reals inline; everything else (and
+// every error) goes through the shared operator routine.
+inline bool Binary(RCodeContext& context, int32_t op, int32_t position, RValue& left, const RValue& right) {
+  if (left.kind == VALUE_REAL && right.kind == VALUE_REAL) {
+    const double r = right.real;
+    switch (op) {
+      case TK_DIV:
+      case TK_MOD: {
+        // Quotients within the 32-bit range; the rest (and 0) take the
+        // general routine.
+        if (r == 0.0) break;
+        double q = std::trunc(left.real / r);
+        if (!(q > -2147483648.0 && q < 2147483648.0)) break;
+        left.real = op == TK_DIV ? q : left.real - q * r;
+        return true;
+      }
+      case TK_PLUS: left.real += r; return true;
+      case TK_MINUS: left.real -= r; return true;
+      case TK_TIMES: left.real *= r; return true;
+      case TK_LESS: left.real = (left.real - r) < -kCompareTolerance; return true;
+      case TK_LESS_EQUAL: left.real = (left.real - r) <= kCompareTolerance; return true;
+      case TK_GREATER: left.real = (left.real - r) > kCompareTolerance; return true;
+      case TK_GREATER_EQUAL: left.real = (left.real - r) >= -kCompareTolerance; return true;
+      case TK_EQUAL: {
+        double d = left.real - r;
+        left.real = d > -kCompareTolerance && d < kCompareTolerance;
+        return true;
+      }
+      case TK_NOT_EQUAL: {
+        double d = left.real - r;
+        left.real = d < -kCompareTolerance || d > kCompareTolerance;
+        return true;
+      }
+      default: break;
+    }
+  }
+  return BinaryOperation(*context.code, op, position, left, right);
+}
+
+}  // namespace
+
+bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out) {
+  switch (node.kind) {
+    case NODE_CONSTANT:
+      Assign(out, node.value);
+      return true;
+    case NODE_FIXED_VARIABLE:
+      if (node.fast != FAST_NONE) {
+        if (const RValue* p = FastLookup(context, node)) {
+          Assign(out, *p);
+          return true;
+        }
+        if (node.fast != FAST_UNQUALIFIED_VAR && node.fast != FAST_SELF_VAR) return MissingVariable(context, node, 0, out);
+      }
+      return ReadReference(context, node, out);
+    case NODE_VARIABLE:
+      return ReadReference(context, node, out);
+    case NODE_CALL:
+      return CallFunction(context, node, out);
+    case NODE_UNARY:
+      if (!EvaluateNode(context, node.children[0], out)) return false;
+      return UnaryOperation(*context.code, node.id, node.position, out);
+    case NODE_BINARY: {
+      if (!EvaluateNode(context, node.children[0], out)) return false;
+      RValue scratch;
+      const RValue* right = Operand(context, node.children[1], scratch);
+      if (!right) return false;
+      return Binary(context, node.id, node.position, out, *right);
+    }
+    default:
+      RecordCodeError(*context.code, node.position, "(Sub-)expression expected.");
+      return false;
+  }
+}
+
+namespace {
+
+EStatus Fail(RCodeContext& context, int32_t position, const char* message) {
+  RecordCodeError(*context.code, position, message);
+  return EStatus::Error;
+}
+
+int32_t CompoundOperator(int32_t op) {
+  switch (op) {
+    case TK_PLUS_ASSIGN: return TK_PLUS;
+    case TK_MINUS_ASSIGN: return TK_MINUS;
+    case TK_TIMES_ASSIGN: return TK_TIMES;
+    case TK_DIVIDE_ASSIGN: return TK_DIVIDE;
+    case TK_OR_ASSIGN: return TK_BIT_OR;
+    case TK_AND_ASSIGN: return TK_BIT_AND;
+    default: return TK_BIT_XOR;
+  }
+}
+
+EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
+  const RToken& target = node.children[0];
+  const RToken& valueNode = node.children[1];
+  const int32_t op = node.id;
+
+  // The simple case: a plain assignment to a variable with a fast path.
+  if (op == TK_ASSIGN && target.kind == NODE_FIXED_VARIABLE && target.fast != FAST_NONE) {
+    if (!EvaluateNode(context, valueNode, result)) return EStatus::Error;
+    RValue* slot = nullptr;
+    switch (target.fast) {
+      case FAST_LOCAL_VAR:
+        if (!context.locals) context.locals = std::make_unique<CVariableList>();
+        slot = &context.locals->PlainSlot(target.id, target.hint);
+        break;
+      case FAST_UNQUALIFIED_VAR:
+        if (IsDeclaredGlobal(target.id)) {
+          slot = &GlobalVariables().PlainSlot(target.id, target.hint);
+          break;
+        }
+        [[fallthrough]];
+      case FAST_SELF_VAR:
+        if (context.selfVars) slot = &context.selfVars->PlainSlot(target.id, target.hint);
+        break;
+      case FAST_GLOBAL_VAR: slot = &GlobalVariables().PlainSlot(target.id, target.hint); break;
+      case FAST_ARGUMENT:
+        ++g_argumentWrites;
+        slot = &g_argumentSlots[target.slot];
+        break;
+      default: break;
+    }
+    if (!slot) return Fail(context, node.position, "Cannot assign to the variable");
+    Assign(*slot, result);
+    return EStatus::Normal;
+  }
+
+  if (op != TK_ASSIGN && target.kind == NODE_FIXED_VARIABLE && target.fast != FAST_NONE &&
+      target.fast != FAST_ARGUMENT) {
+    // Compound assignment in place: the operator leaves the variable
+    // unchanged when it fails.
+    RValue scratch;
+    const RValue* value = Operand(context, valueNode, scratch);
+    if (!value) return EStatus::Error;
+    if (RValue* slot = FastLookup(context, target)) {
+      if (!Binary(context, CompoundOperator(op), valueNode.position, *slot, *value)) return EStatus::Error;
+      Assign(result, *slot);
+      return EStatus::Normal;
+    }
+    // A missing variable is reported, or starts from 0 when missing values
+    // read as zero.
+    RValue current;
+    if (!MissingVariable(context, target, 0, current)) return EStatus::Error;
+    if (!Binary(context, CompoundOperator(op), valueNode.position, current, *value)) return EStatus::Error;
+    result = std::move(current);
+    if (!ScopeSetVariable(context, target.scope, target.id, 0, result))
+      return Fail(context, node.position, "Cannot assign to the variable");
+    return EStatus::Normal;
+  }
+
+  RReference ref;
+  if (!ResolveReference(context, target, ref)) return EStatus::Error;
+  if (op == TK_ASSIGN) {
+    if (!EvaluateNode(context, valueNode, result)) return EStatus::Error;
+  } else {
+    RValue scratch;
+    const RValue* value = Operand(context, valueNode, scratch);
+    if (!value) return EStatus::Error;
+    RValue current;
+    if (!ScopeGetVariable(context, ref.scope, ref.id, ref.element, current) &&
+        !MissingVariable(context, target, ref.element, current))
+      return EStatus::Error;
+    if (!Binary(context, CompoundOperator(op), valueNode.position, current, *value)) return EStatus::Error;
+    result = std::move(current);
+  }
+  if (!ScopeSetVariable(context, ref.scope, ref.id, ref.element, result))
+    return Fail(context, node.position, "Cannot assign to the variable");
+  return EStatus::Normal;
+}
+
+// Runs the body of a `with` for one instance as self.
+EStatus WithBody(RCodeContext& context, const RToken& body, CInstance* self, RValue& result) {
+  context.self = self;
+  context.selfVars = SelfVariables(context);
+  return ExecuteStatement(context, body, result);
+}
+
+EStatus With(RCodeContext& context, const RToken& node, RValue& result) {
+  RValue target;
+  if (!EvaluateNode(context, node.children[0], target)) return EStatus::Error;
+  if (target.kind != VALUE_REAL) return Fail(context, node.children[0].position, "Object id expected");
+  const int32_t v = RoundToInt32(target.real);
+  if (v == SCOPE_LOCAL) return Fail(context, node.position, "Cannot use local in with statement.");
+  if (v == SCOPE_GLOBAL) return Fail(context, node.position, "Cannot use global in with statement.");
+  if (v == SCOPE_NOONE) return EStatus::Normal;
+
+  CInstance* const oldSelf = context.self;
+  CInstance* const oldOther = context.other;
+  CVariableList* const oldSelfVars = context.selfVars;
+  ICodeWorld& world = CodeWorld();
+  EStatus status = EStatus::Normal;
+  context.other = oldSelf;
+  if (v == SCOPE_SELF || v == SCOPE_UNQUALIFIED) {
+    status = WithBody(context, node.children[1], oldSelf, result);
+  } else if (v == SCOPE_OTHER) {
+    status = WithBody(context, node.children[1], oldOther, result);
+  } else if (v >= 100000) {
+    CInstance* inst = world.FindInstance(v);
+    if (inst && !world.IsMarkedDeleted(inst)) status = WithBody(context, node.children[1], inst, result);
+  } else {
+    // Visit by position; the number of positions is fixed at the start.
+    const bool all = v == SCOPE_ALL;
+    const size_t n = all ? world.InstanceCount() : world.ObjectInstanceCount(v);
+    for (size_t i = 0; i < n; ++i) {
+      CInstance* inst = all ? world.InstanceAt(i) : world.ObjectInstanceAt(v, i);
+      if (!inst || world.IsMarkedDeleted(inst)) continue;
+      status = WithBody(context, node.children[1], inst, result);
+      if (status == EStatus::Break) {
+        status = EStatus::Normal;
+        break;
+      }
+      if (status == EStatus::Exit || status == EStatus::Error) break;
+      status = EStatus::Normal;
+    }
+  }
+  context.self = oldSelf;
+  context.other = oldOther;
+  context.selfVars = oldSelfVars;
+  return status == EStatus::Continue ? EStatus::Normal : status;
+}
+
+EStatus Switch(RCodeContext& context, const RToken& node, RValue& result) {
+  RValue value;
+  if (!EvaluateNode(context, node.children[0], value)) return EStatus::Error;
+  const size_t n = node.children.size();
+  size_t start = n;
+  for (size_t i = 1; i < n; ++i) {
+    const RToken& label = node.children[i];
+    if (label.kind == NODE_DEFAULT) {
+      start = i;
+      break;
+    }
+    if (label.kind != NODE_CASE) continue;
+    RValue scratch;
+    const RValue* c = Operand(context, label.children[0], scratch);
+    if (!c) return EStatus::Error;
+    // Exact equality, no tolerance; a real label has empty text.
+    bool match = value.kind == VALUE_STRING ? value.str == c->str
+                                            : (c->kind == VALUE_REAL && c->real == value.real);
+    if (match) {
+      start = i;
+      break;
+    }
+  }
+  for (size_t i = start + 1; i < n; ++i) {
+    const RToken& statement = node.children[i];
+    if (statement.kind == NODE_CASE || statement.kind == NODE_DEFAULT) continue;
+    EStatus s = ExecuteStatement(context, statement, result);
+    if (s == EStatus::Break) return EStatus::Normal;
+    if (s != EStatus::Normal) return s;
+  }
+  return EStatus::Normal;
+}
+
+// A loop condition: false with `error` set when it is not a real.
+inline bool Condition(RCodeContext& context, const RToken& expr, const char* message, bool& error) {
+  RValue scratch;
+  const RValue* v = Operand(context, expr, scratch);
+  if (!v) {
+    error = true;
+    return false;
+  }
+  if (v->kind != VALUE_REAL) {
+    RecordCodeError(*context.code, expr.position, message);
+    error = true;
+    return false;
+  }
+  return v->real >= 0.5;
+}
+
+}  // namespace
+
+EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& result) {
+  if (!Step(context, node)) return EStatus::Error;
+  switch (node.kind) {
+    case NODE_BLOCK:
+      for (const RToken& s : node.children) {
+        EStatus st = ExecuteStatement(context, s, result);
+        if (st != EStatus::Normal) return st;
+      }
+      return EStatus::Normal;
+    case NODE_ASSIGN: return Assignment(context, node, result);
+    case NODE_CALL: return CallFunction(context, node, result) ? EStatus::Normal : EStatus::Error;
+    case NODE_IF: {
+      bool error = false;
+      bool yes = Condition(context, node.children[0], "Expression expected", error);
+      if (error) return EStatus::Error;
+      if (yes) return ExecuteStatement(context, node.children[1], result);
+      if (node.children.size() > 2) return ExecuteStatement(context, node.children[2], result);
+      return EStatus::Normal;
+    }
+    case NODE_WHILE:
+      for (;;) {
+        bool error = false;
+        bool yes = Condition(context, node.children[0], "Boolean expression expected", error);
+        if (error) return EStatus::Error;
+        if (!yes) return EStatus::Normal;
+        EStatus st = ExecuteStatement(context, node.children[1], result);
+        if (st == EStatus::Break) return EStatus::Normal;
+        if (st == EStatus::Exit || st == EStatus::Error) return st;
+      }
+    case NODE_DO:
+      for (;;) {
+        EStatus st = ExecuteStatement(context, node.children[0], result);
+        if (st == EStatus::Break) return EStatus::Normal;
+        if (st == EStatus::Exit || st == EStatus::Error) return st;
+        bool error = false;
+        bool yes = Condition(context, node.children[1], "Boolean expression expected", error);
+        if (error) return EStatus::Error;
+        if (yes) return EStatus::Normal;
+      }
+    case NODE_FOR: {
+      RValue scratch;
+      EStatus st = ExecuteStatement(context, node.children[0], scratch);
+      if (st != EStatus::Normal) return st;
+      for (;;) {
+        bool error = false;
+        bool yes = Condition(context, node.children[1], "Expression expected", error);
+        if (error) return EStatus::Error;
+        if (!yes) return EStatus::Normal;
+        st = ExecuteStatement(context, node.children[3], result);
+        if (st == EStatus::Break) return EStatus::Normal;
+        if (st == EStatus::Exit || st == EStatus::Error) return st;
+        st = ExecuteStatement(context, node.children[2], scratch);
+        if (st != EStatus::Normal) return st;
+      }
+    }
+    case NODE_REPEAT: {
+      RValue scratch;
+      const RValue* count = Operand(context, node.children[0], scratch);
+      if (!count) return EStatus::Error;
+      if (count->kind != VALUE_REAL) return Fail(context, node.children[0].position, "Repeat count must be a number");
+      const int32_t n = RoundToInt32(count->real);
+      for (int32_t i = 0; i < n; ++i) {
+        if (!Step(context, node)) return EStatus::Error;
+        EStatus st = ExecuteStatement(context, node.children[1], result);
+        if (st == EStatus::Break) return EStatus::Normal;
+        if (st == EStatus::Exit || st == EStatus::Error) return st;
+      }
+      return EStatus::Normal;
+    }
+    case NODE_EXIT: return EStatus::Exit;
+    case NODE_BREAK: return EStatus::Break;
+    case NODE_CONTINUE: return EStatus::Continue;
+    case NODE_WITH: return With(context, node, result);
+    case NODE_RETURN:
+      if (!EvaluateNode(context, node.children[0], result)) return EStatus::Error;
+      return EStatus::Exit;
+    case NODE_SWITCH: return Switch(context, node, result);
+    case NODE_CASE: return Fail(context, node.position, "Case statement only allowed inside switch statement.");
+    case NODE_DEFAULT:
+      return Fail(context, node.position, "Default statement only allowed inside switch statement.");
+    case NODE_VAR: return EStatus::Normal;
+    case NODE_GLOBALVAR:
+      for (const RToken& name : node.children) DeclareGlobal(name.id);
+      return EStatus::Normal;
+    case NODE_EMPTY:
+      // A lone ";" where a statement stands does nothing.
+      return EStatus::Normal;
+    default:
+      return Fail(context, node.position, "Statement expected.");
+  }
+}
+
+EStatus RunProgram(RCodeContext& context, const RToken& root, RValue& result) {
+  if (root.kind == NODE_EMPTY_PROGRAM) return EStatus::Normal;
+  if (root.kind == NODE_BLOCK) return ExecuteStatement(context, root, result);
+  return Fail(context, root.position, "This is not a program.");
+}
+
+namespace {
+// Nested runs of code (scripts calling scripts, execute_string) use the
+// machine stack; past this depth a run fails instead of overflowing it.
+// The machine stack used is bounded too, since frames are larger in
+// instrumented builds and in run-time compiled code.
+constexpr int kMaxRunDepth = 1000;
+constexpr uintptr_t kMaxStackUse = uintptr_t(4) << 20;
+int g_runDepth = 0;
+uintptr_t g_stackBase = 0;
+
+bool StackExhausted() {
+  char here;
+  uintptr_t sp = reinterpret_cast<uintptr_t>(&here);
+  if (g_runDepth == 0) g_stackBase = sp;
+  uintptr_t used = g_stackBase > sp ? g_stackBase - sp : sp - g_stackBase;
+  return g_runDepth >= kMaxRunDepth || used > kMaxStackUse;
+}
+}  // namespace
+
+bool Execute(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
+  ClearCodeError();
+  if (!code.Compiled()) {
+    RecordCodeError(code, 0, "Internal Error: Executing non-compiled code.");
+    return false;
+  }
+  if (code.Kind() == CODE_CONSTANT) {
+    result = code.Constant();
+    return true;
+  }
+  if (!self || !other) {
+    RecordCodeError(code, 0, "Internal Error: Executing code for nil instance.");
+    return false;
+  }
+  if (StackExhausted()) {
+    RecordCodeError(code, 0, "Recursion too deep.");
+    return false;
+  }
+  RCodeContext context;
+  context.self = self;
+  context.other = other;
+  context.selfVars = SelfVariables(context);
+  context.code = &code;
+  ++g_runDepth;
+  bool ok;
+  if (code.Kind() == CODE_PROGRAM)
+    ok = RunProgram(context, code.Root(), result) != EStatus::Error;
+  else
+    ok = EvaluateNode(context, code.Root(), result);
+  --g_runDepth;
+  return ok;
+}
+
+bool ExecuteAndReport(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
+  if (Execute(code, self, other, result)) return true;
+  std::string text = CodeErrorText();
+  ClearCodeError();
+  ReportError(text, false);
+  return false;
+}
+
+bool ExecuteOrError(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
+  if (Execute(code, self, other, result)) return true;
+  result.SetString("ERROR");
+  return false;
+}

@@ -1,0 +1,82 @@
+#include <cstdio>
+
+#include "code/Code_Error.h"
+#include "code/Code_Exec.h"
+#include "code/Code_Function.h"
+#include "code/Code_Main.h"
+#include "code/Code_World.h"
+#include "code/Value_Text.h"
+#include "code/Variable_Main.h"
+#include "platform/Platform_Files.h"
+
+namespace {
+
+bool g_debugToStdout = false;
+
+// The text of a value for show_debug_message: a string as it is, a real
+// as `string` writes it.
+void ShowDebugMessage(CInstance*, CInstance*, int, RValue&, RValue* args) {
+  std::string text = args[0].kind == VALUE_STRING ? args[0].str : RealToString(args[0].real);
+  if (g_debugToStdout) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+  WriteLogText(text);
+}
+
+void PrintError(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') out += '\n';
+    else if (c != '\n') out += c;
+  }
+  std::fprintf(stderr, "%s\n", out.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+bool DebugMessagesToStdout() { return g_debugToStdout; }
+void SetDebugMessagesToStdout(bool on) { g_debugToStdout = on; }
+
+void RegisterExecFunctions() { RegisterFunction("show_debug_message", &ShowDebugMessage, 1); }
+
+int RunExecFile(const std::string& path, const std::vector<std::string>& args) {
+  InitCodeLayer();
+  std::vector<uint8_t> bytes;
+  if (!platform::FileExists(path) || !platform::ReadWholeFile(path, bytes)) {
+    PrintError("Cannot read the code file \"" + path + "\".");
+    return 1;
+  }
+  CCode code(std::string(bytes.begin(), bytes.end()), false);
+  if (!code.Compile()) {
+    PrintError(CodeErrorText());
+    ClearCodeError();
+    return 1;
+  }
+
+  CSimpleWorld world;
+  CInstance* self = world.AddInstance(100000, 0);
+  SetCodeWorld(&world);
+  InitGlobals();
+  ClearErrorPlace();
+  // An otherwise empty game: default error settings, a fresh report state.
+  ResetErrorReports();
+  SetErrorSettings(RErrorSettings{});
+
+  RValue slots[kMaxArguments];
+  for (size_t i = 0; i < args.size() && i < size_t(kMaxArguments); ++i) slots[i].SetString(args[i]);
+  RValue* old = SwapArgumentSlots(slots);
+  const bool wasStdout = g_debugToStdout;
+  g_debugToStdout = true;
+
+  RValue result;
+  bool ok = ExecuteAndReport(code, self, self, result);
+  std::fflush(stdout);
+
+  g_debugToStdout = wasStdout;
+  SwapArgumentSlots(old);
+  SetCodeWorld(nullptr);
+  // Errors that built-in functions reported count as failures too.
+  return !ok || ErrorOccurred() ? 1 : 0;
+}

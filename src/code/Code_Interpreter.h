@@ -1,0 +1,35 @@
+// The interpreter's entry points, shared by the statement and expression
+// walkers, calls and variable references.
+#pragma once
+
+#include <cstdint>
+
+#include "code/Code_Main.h"
+#include "code/Variable_Main.h"
+
+enum class EStatus { Normal, Error, Exit, Break, Continue };
+
+bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out);
+EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& result);
+EStatus RunProgram(RCodeContext& context, const RToken& root, RValue& result);
+bool CallFunction(RCodeContext& context, const RToken& node, RValue& out);
+
+// A resolved reference: where a variable reference points.
+struct RReference {
+  int32_t scope = 0;
+  int32_t id = 0;
+  int32_t element = 0;
+};
+bool ResolveReference(RCodeContext& context, const RToken& node, RReference& ref);
+bool ReadReference(RCodeContext& context, const RToken& node, RValue& out);
+// Reports a missing variable at the node (or gives 0 when missing values
+// read as zero); false after a report.
+bool MissingVariable(RCodeContext& context, const RToken& node, int32_t element, RValue& out);
+
+// The step budget (see SetStepBudget): false once it has run out, after
+// recording the error at the node.
+extern int64_t g_stepBudget;
+bool BudgetExhausted(RCodeContext& context, const RToken& node);
+inline bool Step(RCodeContext& context, const RToken& node) {
+  return g_stepBudget < 0 || --g_stepBudget > 0 || !BudgetExhausted(context, node);
+}

@@ -1,0 +1,25 @@
+#include "code/Code_Main.h"
+
+#include "code/Code_Error.h"
+
+bool CCode::Compile() {
+  if (compiled_) {
+    RecordCodeError(*this, 0, "Internal Error: Recompiling compiled code.");
+    return false;
+  }
+  ClearCodeError();
+  std::vector<RToken1> tokens;
+  std::vector<RToken2> resolved;
+  if (!Tokenize(*this, tokens)) return false;
+  if (!ResolveNames(*this, tokens, resolved)) return false;
+  tokens.clear();
+  if (!ParseTokens(*this, resolved, root_)) return false;
+  resolved.clear();
+  if (!FinishTree(*this, root_)) return false;
+  compiled_ = true;
+  if (kind_ == CODE_EXPRESSION && root_.kind == NODE_CONSTANT) {
+    kind_ = CODE_CONSTANT;
+    constant_ = root_.value;
+  }
+  return true;
+}

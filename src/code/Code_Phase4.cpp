@@ -1,0 +1,108 @@
+// Phase 4: the final pass marks local variables, fixes constant scopes and
+// folds constant sub-expressions; then it chooses the interpreter's fast
+// paths for plain references.
+#include <algorithm>
+
+#include "code/Code_Error.h"
+#include "code/Code_Main.h"
+#include "code/Code_Operator.h"
+#include "code/Variable_Main.h"
+
+namespace {
+
+class CFinisher {
+ public:
+  explicit CFinisher(const CCode& code) : code_(code) {}
+
+  bool Walk(RToken& node) {
+    for (RToken& child : node.children)
+      if (!Walk(child)) return false;
+    switch (node.kind) {
+      case NODE_VAR:
+        for (const RToken& name : node.children) locals_.push_back(name.id);
+        return true;
+      case NODE_VARIABLE: return Reference(node);
+      case NODE_UNARY:
+        if (node.children[0].kind != NODE_CONSTANT) return true;
+        {
+          RValue v = node.children[0].value;
+          if (!UnaryOperation(code_, node.id, node.position, v)) return false;
+          MakeConstant(node, std::move(v));
+        }
+        return true;
+      case NODE_BINARY:
+        if (node.children[0].kind != NODE_CONSTANT || node.children[1].kind != NODE_CONSTANT) return true;
+        {
+          RValue v = node.children[0].value;
+          if (!BinaryOperation(code_, node.id, node.position, v, node.children[1].value)) return false;
+          MakeConstant(node, std::move(v));
+        }
+        return true;
+      default:
+        return true;
+    }
+  }
+
+ private:
+  static void MakeConstant(RToken& node, RValue value) {
+    node.kind = NODE_CONSTANT;
+    node.value = std::move(value);
+    node.children.clear();
+  }
+
+  bool Reference(RToken& node) {
+    RToken& scope = node.children[0];
+    if (scope.kind != NODE_CONSTANT) return true;
+    if (scope.value.kind == VALUE_REAL && scope.value.real == double(int(SCOPE_UNQUALIFIED)) &&
+        std::find(locals_.begin(), locals_.end(), node.id) != locals_.end())
+      scope.value.real = double(int(SCOPE_LOCAL));
+    if (node.children.size() != 1) {
+      if (scope.value.kind == VALUE_REAL) {
+        node.fast = FAST_CONST_SCOPE;
+        node.scope = RoundToInt32(scope.value.real);
+      }
+      return true;
+    }
+    if (scope.value.kind != VALUE_REAL) {
+      RecordCodeError(code_, scope.position, "Left hand side must be a real value.");
+      return false;
+    }
+    node.kind = NODE_FIXED_VARIABLE;
+    node.scope = RoundToInt32(scope.value.real);
+    node.children.clear();
+    ChooseFastPath(node);
+    return true;
+  }
+
+  // Fast paths that go straight to storage; each behaves exactly like the
+  // general scope access it replaces.
+  static void ChooseFastPath(RToken& node) {
+    const int32_t first = FirstArgumentVariable();
+    if (node.id < kBuiltinIdLimit) {
+      if (first >= 0 && node.id >= first && node.id < first + 16 &&
+          (node.scope == SCOPE_UNQUALIFIED || node.scope == SCOPE_SELF || node.scope == SCOPE_OTHER))
+      {
+        node.fast = FAST_ARGUMENT;
+        node.slot = node.id - first;
+      }
+      return;
+    }
+    switch (node.scope) {
+      case SCOPE_UNQUALIFIED: node.fast = FAST_UNQUALIFIED_VAR; break;
+      case SCOPE_SELF: node.fast = FAST_SELF_VAR; break;
+      case SCOPE_LOCAL: node.fast = FAST_LOCAL_VAR; break;
+      case SCOPE_GLOBAL: node.fast = FAST_GLOBAL_VAR; break;
+      default: break;
+    }
+  }
+
+  const CCode& code_;
+  std::vector<int32_t> locals_;
+};
+
+}  // namespace
+
+bool FinishTree(const CCode& code, RToken& root) {
+  CFinisher finisher(code);
+  return finisher.Walk(root);
+}

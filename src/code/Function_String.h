@@ -1,0 +1,18 @@
+// The built-in functions for strings and for conversions between reals and
+// strings. Positions count from 1; everything works on bytes and is
+// case-sensitive.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "code/Function_Table.h"
+
+// Registers the functions, in their listed order, once at start-up.
+void RegisterStringFunctions();
+std::span<const RFunctionEntry> StringFunctions();
+
+// The longest string these functions build (repeating, padding, inserting,
+// replacing); a longer result is refused with an error instead of
+// exhausting memory.
+constexpr size_t kMaxBuiltString = size_t(1) << 28;

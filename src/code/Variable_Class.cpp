@@ -1,0 +1,137 @@
+#include "code/Variable_Class.h"
+
+#include <cstring>
+
+#include "runner/Support_Stream.h"
+
+namespace {
+bool g_uninitializedZero = false;
+constexpr int32_t kVariableListVersion = 440;
+}  // namespace
+
+bool UninitializedZero() { return g_uninitializedZero; }
+void SetUninitializedZero(bool on) { g_uninitializedZero = on; }
+
+void RValue::Save(CStream& s) const {
+  s.WriteInt(kind);
+  s.WriteReal(real);
+  s.WriteString(str);
+}
+
+void RValue::Load(CStream& s) {
+  kind = s.ReadInt() == VALUE_STRING ? VALUE_STRING : VALUE_REAL;
+  real = s.ReadReal();
+  str = s.ReadString();
+}
+
+int CompareValues(const RValue& left, const RValue& right, int relation) {
+  double d;
+  if (left.kind == VALUE_STRING) {
+    // Ordinal byte comparison: the first differing byte decides, then the length.
+    size_t n = std::min(left.str.size(), right.str.size());
+    int c = n ? std::memcmp(left.str.data(), right.str.data(), n) : 0;
+    if (c == 0) c = left.str.size() < right.str.size() ? -1 : (left.str.size() > right.str.size() ? 1 : 0);
+    d = c;
+  } else {
+    d = left.real - right.real;
+  }
+  switch (relation) {
+    case REL_LESS: return d < -kCompareTolerance;
+    case REL_LESS_EQUAL: return d <= kCompareTolerance;
+    case REL_EQUAL: return d > -kCompareTolerance && d < kCompareTolerance;
+    case REL_NOT_EQUAL: return d < -kCompareTolerance || d > kCompareTolerance;
+    case REL_GREATER_EQUAL: return d >= -kCompareTolerance;
+    case REL_GREATER: return d > kCompareTolerance;
+    default: return 0;
+  }
+}
+
+RValue& CVariableList::PlainSlot(int32_t id) {
+  if (RVariable* v = Find(id)) return v->value;
+  vars_.emplace_back();
+  vars_.back().id = id;
+  return vars_.back().value;
+}
+
+void CVariableList::SetValue(int32_t id, int32_t element, const RValue& value) {
+  if (element <= 0) {
+    PlainSlot(id) = value;
+    return;
+  }
+  RVariable* v = Find(id);
+  if (!v) {
+    vars_.emplace_back();
+    v = &vars_.back();
+    v->id = id;
+  }
+  size_t r = size_t(element) / kArrayRowLength, c = size_t(element) % kArrayRowLength;
+  if (v->rows.size() < r + 1) v->rows.resize(r + 1);
+  std::vector<RValue>& row = v->rows[r];
+  if (row.size() < c + 1) row.resize(c + 1);
+  row[c] = value;
+}
+
+const RValue* CVariableList::LookupElement(const RVariable& v, int32_t element) {
+  if (element < 0) return nullptr;
+  size_t r = size_t(element) / kArrayRowLength, c = size_t(element) % kArrayRowLength;
+  if (r >= v.rows.size() || c >= v.rows[r].size()) return nullptr;
+  return &v.rows[r][c];
+}
+
+bool CVariableList::GetValue(int32_t id, int32_t element, RValue& out) const {
+  if (const RValue* p = Lookup(id, element)) {
+    out = *p;
+    return true;
+  }
+  if (g_uninitializedZero) {
+    out.SetReal(0.0);
+    return true;
+  }
+  return false;
+}
+
+void CVariableList::Declare(int32_t id) {
+  if (!Find(id)) PlainSlot(id);
+}
+
+void CVariableList::Save(CStream& s) const {
+  s.WriteInt(kVariableListVersion);
+  s.WriteInt(int32_t(vars_.size()));
+  for (const RVariable& v : vars_) {
+    s.WriteInt(v.id);
+    v.value.Save(s);
+    s.WriteInt(int32_t(v.rows.size()));
+    for (const auto& row : v.rows) {
+      s.WriteInt(int32_t(row.size()));
+      for (const RValue& e : row) e.Save(s);
+    }
+  }
+}
+
+void CVariableList::Load(CStream& s) {
+  vars_.clear();
+  if (s.ReadInt() != kVariableListVersion) return;
+  int32_t count = s.ReadInt();
+  // Counts come from a file: never trust them for a reservation, and stop
+  // with a read error at the end of the data rather than looping on.
+  std::vector<RVariable> vars;
+  for (int32_t i = 0; i < count; ++i) {
+    RVariable v;
+    v.id = s.ReadInt();
+    v.value.Load(s);
+    int32_t rows = s.ReadInt();
+    if (rows < 0 || rows > kArrayRowLength) throw StreamError("Bad variable list");
+    for (int32_t r = 0; r < rows; ++r) {
+      int32_t len = s.ReadInt();
+      if (len < 0 || len > kArrayRowLength) throw StreamError("Bad variable list");
+      std::vector<RValue> row;
+      for (int32_t c = 0; c < len; ++c) {
+        row.emplace_back();
+        row.back().Load(s);
+      }
+      v.rows.push_back(std::move(row));
+    }
+    vars.push_back(std::move(v));
+  }
+  vars_ = std::move(vars);
+}

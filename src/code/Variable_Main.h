@@ -1,0 +1,89 @@
+// Variable names and ids, the built-in variable registry, the global
+// variables and access to variables through instances and scopes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code/Variable_Class.h"
+
+class CInstance;
+class CCode;
+class CStream;
+
+// Ids 0..499 are built-in variables; user names get 100000 + n.
+constexpr int32_t kMaxBuiltinVariables = 500;
+constexpr int32_t kFirstUserVariable = 100000;
+// Ids below this go to the built-in table, the others to variable lists.
+constexpr int32_t kBuiltinIdLimit = 10000;
+
+// --- names ------------------------------------------------------------------
+int32_t VariableId(const std::string& name);  // built-in first, else find or append
+std::string VariableName(int32_t id);
+
+// --- built-in variables -------------------------------------------------------
+// Handlers get the instance the code names (null outside a game) and the
+// flat element index (0 for a plain use).
+using BuiltinRead = bool (*)(CInstance* instance, int32_t index, RValue& value);
+using BuiltinWrite = bool (*)(CInstance* instance, int32_t index, const RValue& value);
+int32_t FindBuiltinVariable(const std::string& name);  // id or -1
+// Registering a name a second time keeps the first entry (start-up runs once
+// per process, but tests start many times).
+void RegisterBuiltinVariable(const std::string& name, BuiltinRead read, BuiltinWrite write, bool writable);
+int32_t BuiltinVariableCount();
+
+// --- globals ---------------------------------------------------------------
+void InitGlobals();
+void DeclareGlobal(int32_t id);
+// The declared-global flags by user variable number (id - 100000).
+extern std::vector<bool> g_declaredGlobals;
+inline bool IsDeclaredGlobal(int32_t id) {
+  if (id < kFirstUserVariable) return false;
+  size_t n = size_t(id - kFirstUserVariable);
+  return n < g_declaredGlobals.size() && g_declaredGlobals[n];
+}
+bool GetGlobal(int32_t id, int32_t element, RValue& out);
+void SetGlobal(int32_t id, int32_t element, const RValue& value);
+CVariableList& GlobalVariables();
+void SaveGlobals(CStream& s);
+void LoadGlobals(CStream& s);
+
+// --- access through instances and scopes --------------------------------------
+bool InstanceGetVariable(CInstance* instance, int32_t id, int32_t element, RValue& out);
+bool InstanceSetVariable(CInstance* instance, int32_t id, int32_t element, const RValue& value);
+
+// The context of one run of a piece of code; `with` changes self and other.
+struct RCodeContext {
+  CInstance* self = nullptr;
+  CInstance* other = nullptr;
+  CVariableList* selfVars = nullptr;      // self's variable list, kept with self
+  std::unique_ptr<CVariableList> locals;  // created by the first write to a local
+  const CCode* code = nullptr;
+};
+bool ScopeGetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t element, RValue& out);
+bool ScopeSetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t element, const RValue& value);
+
+// --- argument slots -------------------------------------------------------------
+// The 16 argument slots that scripts and actions read as argument0..15; the
+// active array changes with each script call and is restored afterwards.
+// The active slot array, read directly by the interpreter's fast paths.
+extern RValue* g_argumentSlots;
+inline RValue* ArgumentSlots() { return g_argumentSlots; }
+inline RValue* SwapArgumentSlots(RValue* slots) {  // returns the previous array
+  RValue* old = g_argumentSlots;
+  g_argumentSlots = slots;
+  return old;
+}
+// Counts writes to argument slots, so that a caller knows whether a script
+// wrote to the slots it was given.
+extern uint64_t g_argumentWrites;
+bool ArgumentRelative();
+void SetArgumentRelative(bool on);
+// The ids of argument0 (followed by argument1..15) and of argument.
+int32_t FirstArgumentVariable();
+
+// Registers the built-in variables of the code layer (the argument slots)
+// and the name-based variable functions.
+void RegisterVariableFunctions();
