@@ -1,0 +1,15 @@
+// The system clipboard through SDL, for the game library.
+#pragma once
+
+#include "support/Support_Clipboard.h"
+
+namespace platform {
+
+class CSDLClipboard : public IClipboard {
+ public:
+  bool HasText() override;
+  std::string GetText() override;
+  void SetText(const std::string& text) override;
+};
+
+}  // namespace platform

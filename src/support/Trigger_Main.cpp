@@ -1,0 +1,52 @@
+#include "support/Trigger_Main.h"
+
+#include <memory>
+#include <vector>
+
+#include "code/Code_Error.h"
+#include "code/Code_Main.h"
+#include "runner/DataNew_Main.h"
+#include "support/Trigger_Class.h"
+#include "world/Run_Global.h"
+
+namespace {
+std::vector<std::unique_ptr<CCode>> g_conditions;  // by trigger index
+}  // namespace
+
+bool PrepareTriggers() {
+  g_conditions.clear();
+  CGameData* d = GameData();
+  if (!d) return true;
+  g_conditions.resize(d->triggers.size());
+  for (size_t t = 0; t < d->triggers.size(); ++t) {
+    const CTrigger* trigger = d->triggers[t].get();
+    if (!trigger) continue;
+    auto code = std::make_unique<CCode>(trigger->condition, false);
+    if (!code->Compile()) {
+      std::string message = CodeErrorText();
+      ClearCodeError();
+      ReportError("COMPILATION ERROR in condition of trigger " + trigger->name + "\r\n" + message, true);
+      return false;
+    }
+    g_conditions[t] = std::move(code);
+  }
+  return true;
+}
+
+const CCode* TriggerCondition(int32_t t) {
+  return t >= 0 && size_t(t) < g_conditions.size() ? g_conditions[size_t(t)].get() : nullptr;
+}
+
+std::string TriggerName(int64_t t) {
+  CGameData* d = GameData();
+  if (!d || t < 0 || size_t(t) >= d->triggers.size() || !d->triggers[size_t(t)]) return "<Deleted>";
+  return d->triggers[size_t(t)]->name;
+}
+
+int32_t FindTriggerByConstant(const std::string& name) {
+  CGameData* d = GameData();
+  if (!d) return -1;
+  for (size_t t = 0; t < d->triggers.size(); ++t)
+    if (d->triggers[t] && d->triggers[t]->constantName == name) return int32_t(t);
+  return -1;
+}
