@@ -12,6 +12,11 @@
 #include <chrono>
 #include <random>
 
+#include "code/Code_Error.h"
+#include "code/Code_Exec.h"
+#include "code/Code_Function.h"
+#include "code/Random_Main.h"
+#include "code/Script_Main.h"
 #include "graphics/Graphics_D3DX8.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Store.h"
@@ -22,6 +27,11 @@
 #include "runner/Runner_Secure.h"
 #include "runner/Runner_Shell.h"
 #include "runner/Runner_Temp.h"
+#include "support/Function_File.h"
+#include "support/Function_Library.h"
+#include "world/Run_Main.h"
+#include "world/Run_World.h"
+#include "world/World_Init.h"
 
 namespace {
 
@@ -93,11 +103,28 @@ RIncludeContext IncludeContext() { return RIncludeContext{Shell().tempFolder, Sh
 // sounds and music once they exist), the included files marked for removal.
 void EndOfGameCleanUp(const CGameData& data) {
   UnloadD3DXLibrary();
+  CloseAllFiles();  // what the game wrote reaches the disk whole
   RemoveIncludedFiles(data.includedFiles, IncludeContext());
 }
 
+// Hands the loaded game to the code layer and the world, with the run
+// options: frame waits, a step limit, the random seed and the error log.
+void AttachGame(CGameData& data, const RunnerOptions& o) {
+  AttachWorld(&data);
+  SetScripts(&data.scripts);
+  ApplyGameSettings(data.settings);
+  RunSettings().wait = !o.noWait;
+  RunSettings().maxSteps = o.steps;
+  if (o.haveSeed) SetFixedRandomizeSeed(uint32_t(uint64_t(o.seed)));
+  if (!o.log.empty()) SetErrorLog(o.log);
+  SetRegistryGameId(data.gameId);
+  SetIncludeErrorHook([](const std::string& message) { ReportError(message, false); });
+}
+
 // Load, prepare and run; false when the run ended on a failure (already shown).
-bool LoadAndRun(const std::string& gameFile, CGameData& data) {
+bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOptions& o) {
+  InitCodeLayer();
+  RegisterWorld();
   LoadHooks hooks;
   hooks.tempFolder = Shell().tempFolder;
   hooks.progress = ConsoleProgress;
@@ -107,18 +134,20 @@ bool LoadAndRun(const std::string& gameFile, CGameData& data) {
     return false;
   }
   try {
+    AttachGame(data, o);
     RPrepareContext ctx{data, IncludeContext(), {}};
     std::string failure;
     if (!PrepareGame(ctx, ConsoleProgress, failure)) {
       if (!failure.empty()) ShowMessage(failure);
       return false;
     }
-    // The game itself runs here once the main loop exists; until then a run
-    // ends right after the preparation.
+    RunGame();
   } catch (const std::exception&) {
+    AttachWorld(nullptr);
     ShowMessage(msg::kUnexpected);
     return false;
   }
+  AttachWorld(nullptr);
   return true;
 }
 
@@ -126,6 +155,14 @@ bool LoadAndRun(const std::string& gameFile, CGameData& data) {
 
 int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& args) {
   namespace fs = std::filesystem;
+  if (!packed && !o.exec.empty()) {
+    // Trying code: the file is a program, run once in an otherwise empty game.
+    InitCodeLayer();
+    std::vector<std::string> execArgs;
+    if (!o.gameFile.empty()) execArgs.push_back(o.gameFile);
+    execArgs.insert(execArgs.end(), args.begin(), args.end());
+    return RunExecFile(o.exec, execArgs);
+  }
   std::string exe = platform::ExecutablePath();
   std::string exeDir = fs::path(exe).parent_path().string();
 
@@ -149,7 +186,7 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
     return 1;
   }
   CGameData data;
-  if (!LoadAndRun(game, data)) return 1;
+  if (!LoadAndRun(game, data, o)) return 1;
   EndOfGameCleanUp(data);
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "runner/Runner_Prepare.h"
 
 #include "platform/Platform_Process.h"
+#include "support/Trigger_Main.h"
+#include "world/Event_Main.h"
 
 namespace {
 
@@ -23,21 +25,18 @@ bool PrepareExtensions(RPrepareContext&) { return true; }
 // constants (src/code).
 bool PrepareConstants(RPrepareContext&) { return true; }
 
-// Compiles the trigger conditions; filled in by time lines and triggers
-// (src/support).
-bool PrepareTriggers(RPrepareContext&) { return true; }
+// Compiles the trigger conditions.
+bool PrepareTriggerConditions(RPrepareContext&) { return PrepareTriggers(); }
 
 // Compiles every script; filled in by the function registry and scripts
 // (src/code).
 bool CompileScripts(RPrepareContext&) { return true; }
 
-// Compiles the actions of every time line; filled in by time lines and
-// triggers (src/support).
-bool CompileTimeLines(RPrepareContext&) { return true; }
+// Compiles the actions of every time line.
+bool CompileTimeLines(RPrepareContext&) { return CompileAllTimeLines(); }
 
-// Compiles the actions of every object; filled in by objects, events and
-// actions (src/world).
-bool CompileObjects(RPrepareContext&) { return true; }
+// Compiles the actions of every object.
+bool CompileObjects(RPrepareContext&) { return CompileAllObjects(); }
 
 // Starts the sound system, sets the global volume to 1.0 and prepares every
 // sound; filled in by sounds and music (src/sound).
@@ -61,7 +60,7 @@ const std::vector<RPrepareStep>& PrepareSteps() {
       {50, "Extracting included files", ExtractIncludedFiles, msg::kExtractFailed},
       {55, "Preparing extension pacakges", PrepareExtensions, msg::kPrepareExtensions},
       {60, "Preparing constants", PrepareConstants, msg::kPrepareConstants},
-      {61, "Preparing triggers", PrepareTriggers, msg::kPrepareTriggers},
+      {61, "Preparing triggers", PrepareTriggerConditions, msg::kPrepareTriggers},
       {62, "Compiling scripts", CompileScripts, msg::kPrepareScripts},
       {70, "Compiling time line actions", CompileTimeLines, msg::kPrepareTimeLines},
       {72, "Compiling object actions", CompileObjects, msg::kPrepareObjects},

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CCode;
 class CStream;
+struct RValue;
 
 class CAction {
  public:
@@ -26,6 +29,14 @@ class CAction {
   bool relative = false;
   std::vector<std::string> argumentTexts;  // at most 8
   bool negate = false;  // the record's "not" flag
+
+  // Filled by preparation (Event_Action): the function resolved from its
+  // name (-1 none), the compiled code, and per argument either a constant
+  // (argument kind -1) or a compiled expression (kind 0).
+  int32_t function = -1;
+  std::shared_ptr<CCode> compiled;
+  std::vector<std::shared_ptr<RValue>> argumentConstants;
+  std::vector<std::shared_ptr<CCode>> argumentCodes;
 
   // The action record (version 440). False on another version or on more
   // than eight argument kinds or texts.

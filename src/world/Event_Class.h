@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "code/Code_Error.h"
 #include "world/Action_Class.h"
 
 class CStream;
@@ -15,8 +16,8 @@ enum EventType : int32_t {
   ev_mouse = 6, ev_other = 7, ev_draw = 8, ev_keypress = 9, ev_keyrelease = 10, ev_trigger = 11,
 };
 constexpr int kEventTypeCount = 12;
-// Marks a time line moment where an event type is expected.
-constexpr int32_t kTimeLineEventType = 100000;
+// kTimeLineEventType (a time line moment in place of an event type) comes
+// with the error places.
 
 class CEvent {
  public:

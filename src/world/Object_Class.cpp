@@ -12,6 +12,13 @@ CEvent* CObject::GetEvent(int type, int64_t number) const {
   return size_t(number) < table.size() ? table[size_t(number)].get() : nullptr;
 }
 
+bool CObject::HasEventOfType(int type) const {
+  if (type < 0 || type >= kEventTypeCount) return false;
+  for (const auto& e : events[type])
+    if (e && !e->actions.empty()) return true;
+  return false;
+}
+
 CEvent& CObject::AddEvent(int type, int32_t number) {
   auto& table = events[type];
   if (size_t(number) >= table.size()) table.resize(size_t(number) + 1);

@@ -28,6 +28,13 @@ class CObject {
 
   CEvent* GetEvent(int type, int64_t number) const;
   CEvent& AddEvent(int type, int32_t number);
+  // The event when its slot exists and holds actions, else null.
+  CEvent* EventIfPresent(int type, int64_t number) const {
+    CEvent* e = GetEvent(type, number);
+    return e && !e->actions.empty() ? e : nullptr;
+  }
+  // Any event of the type with actions.
+  bool HasEventOfType(int type) const;
 
   // The object record (version 430).
   bool Load(CStream& s);

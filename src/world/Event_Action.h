@@ -1,0 +1,22 @@
+// One action: its preparation (argument texts into constants or compiled
+// expressions, code texts into compiled code) and its execution.
+#pragma once
+
+#include <cstdint>
+
+#include "code/Variable_Class.h"
+#include "world/Action_Class.h"
+
+class CInstance;
+
+// Prepares the action once; false (after a fatal report) when its code or
+// an argument does not compile.
+bool PrepareAction(CAction& a);
+// The value of argument i for self and other (zero for a missing one).
+RValue ActionArgument(CInstance* self, CInstance* other, const CAction& a, int i);
+void ExecuteAction(CInstance* self, CInstance* other, const CAction& a);
+bool AskQuestion(CInstance* self, CInstance* other, const CAction& a);
+
+// Runs the library initialization codes of the game with a temporary
+// instance as self and other.
+void RunLibraryInitCodes();

@@ -1,0 +1,368 @@
+#include "world/Event_Main.h"
+
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "runner/DataNew_Main.h"
+#include "support/TimeLine_Class.h"
+#include "support/Trigger_Main.h"
+#include "world/Event_Action.h"
+#include "world/Instance_Class.h"
+#include "world/Object_Class.h"
+#include "world/Object_Main.h"
+#include "world/Run_Global.h"
+#include "world/Run_World.h"
+
+namespace {
+
+RCurrentEvent g_event;
+int g_depth = 0;  // nesting of running events
+
+// Sets the current event (and the error place) for one run of a list and
+// restores the previous one afterwards; event_action is not restored.
+class CEventScope {
+ public:
+  CEventScope(int32_t object, int32_t type, int32_t number) : saved_(g_event) {
+    g_event.object = object;
+    g_event.type = type;
+    g_event.number = number;
+    ++g_depth;
+    SetErrorPlace(object, type, number, g_event.action);
+  }
+  ~CEventScope() {
+    g_event.object = saved_.object;
+    g_event.type = saved_.type;
+    g_event.number = saved_.number;
+    if (--g_depth > 0) SetErrorPlace(g_event.object, g_event.type, g_event.number, g_event.action);
+    else ClearErrorPlace();
+  }
+
+ private:
+  RCurrentEvent saved_;
+};
+
+CEvent* FindInChain(int32_t o, int32_t type, int64_t number, int32_t& found) {
+  for (int guard = 0; guard < kMaxParentChain && ObjectExists(o); ++guard) {
+    CObject* obj = GetObject(o);
+    if (CEvent* e = obj->EventIfPresent(type, number)) {
+      found = o;
+      return e;
+    }
+    o = obj->parent;
+  }
+  return nullptr;
+}
+
+// The index after the statement starting at i, without running it.
+int32_t Skip(const CEvent& e, int32_t i) {
+  int32_t count = int32_t(e.actions.size());
+  if (i >= count) return kStopList;
+  const CAction& a = e.actions[size_t(i)];
+  if (a.kind == 1) {
+    int32_t j = i + 1;
+    while (j < count && e.actions[size_t(j)].kind != 2) j = Skip(e, j);
+    return j >= count ? kStopList : j + 1;
+  }
+  if (a.isQuestion || a.kind == 5) return Skip(e, i + 1);
+  return i + 1;
+}
+
+// Runs an action (or asks it) for self and other as chosen by its
+// applies-to; for an object, a question is true only when it is true for
+// every instance. False in `stop` when a request became pending.
+bool RunForTargets(CInstance* self, CInstance* other, const CAction& a, bool question, bool& stop) {
+  stop = false;
+  auto run = [&](CInstance* s, CInstance* o) {
+    if (question) return AskQuestion(s, o, a);
+    ExecuteAction(s, o, a);
+    return true;
+  };
+  if (!a.usesAppliesTo || a.appliesTo == -1) return run(self, other);
+  if (a.appliesTo == -2) return run(other, self);
+  if (a.appliesTo < 0 || a.appliesTo > ObjectCount()) return true;
+  CRoomState* room = CurrentRoom();
+  if (!room) return true;
+  // The count is taken first; the list is looked up again on each turn
+  // because actions may create instances, which can move it.
+  size_t n = room->WithDescendants(a.appliesTo).size();
+  for (size_t k = 0; k < n; ++k) {
+    CInstance* inst = room->WithDescendants(a.appliesTo)[k];
+    if (inst->marked) continue;
+    bool answer = run(inst, other);
+    if (RequestPending()) {
+      stop = true;
+      return answer;
+    }
+    if (question && !answer) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RCurrentEvent& CurrentEvent() { return g_event; }
+
+void SetEventAction(int32_t action) {
+  g_event.action = action;
+  if (g_depth > 0) SetErrorPlace(g_event.object, g_event.type, g_event.number, action);
+}
+
+CEvent* FindEvent(int32_t objectIndex, int32_t type, int64_t number, int32_t& foundObject) {
+  if (CEvent* e = FindInChain(objectIndex, type, number, foundObject)) return e;
+  if (type == ev_collision && ObjectExists(number)) {
+    CObject* other = GetObject(number);
+    int32_t a = other->parent;
+    for (int guard = 0; guard < kMaxParentChain && ObjectExists(a); ++guard) {
+      if (CEvent* e = FindInChain(objectIndex, type, a, foundObject)) return e;
+      a = GetObject(a)->parent;
+    }
+  }
+  return nullptr;
+}
+
+void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t number) {
+  if (RequestPending()) return;
+  int32_t found = -1;
+  CEvent* e = FindEvent(objectIndex, type, number, found);
+  if (!e) return;
+  CEventScope scope(found, type, number);
+  RunActionList(self, other, *e);
+}
+
+void PerformEventFor(CInstance* instance, CInstance* other, int32_t type, int32_t number) {
+  if (!instance) return;
+  PerformEvent(instance, other, instance->object_index, type, number);
+}
+
+void PerformEventAll(int32_t type, int32_t number) {
+  CRoomState* room = CurrentRoom();
+  if (!room) return;
+  size_t n = room->instances.size();
+  for (size_t i = 0; i < n && i < room->instances.size(); ++i) {
+    CInstance* inst = room->instances[i].get();
+    if (inst->marked) continue;
+    PerformEvent(inst, inst, inst->object_index, type, number);
+  }
+}
+
+void PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment) {
+  if (RequestPending()) return;
+  CGameData* d = GameData();
+  CTimeLine* t = d ? d->timeLines.Get(timeLine) : nullptr;
+  if (!t || moment < 0 || size_t(moment) >= t->moments.size()) return;
+  const RMoment& m = t->moments[size_t(moment)];
+  CEventScope scope(timeLine, kTimeLineEventType, m.step);
+  RunActionList(self, other, m.event);
+}
+
+void RunActionList(CInstance* self, CInstance* other, const CEvent& e) {
+  int32_t count = int32_t(e.actions.size());
+  for (int32_t i = 0; i < count;) i = ExecuteStatement(self, other, e, i);
+}
+
+int32_t ExecuteStatement(CInstance* self, CInstance* other, const CEvent& e, int32_t i) {
+  int32_t count = int32_t(e.actions.size());
+  if (i >= count || RequestPending()) return kStopList;
+  const CAction& a = e.actions[size_t(i)];
+  if (a.kind == 1) {  // begin
+    int32_t j = i + 1;
+    while (j < count && e.actions[size_t(j)].kind != 2) {
+      j = ExecuteStatement(self, other, e, j);
+      if (j == kStopList || RequestPending()) return kStopList;
+    }
+    return j + 1;
+  }
+  if (a.kind == 5) {  // repeat
+    int64_t n = RoundToInteger(ActionArgument(self, other, a, 0).real);
+    if (RequestPending()) return kStopList;
+    for (int64_t k = 0; k < n; ++k) {
+      int32_t j = ExecuteStatement(self, other, e, i + 1);
+      if (j == kStopList || RequestPending()) return kStopList;
+    }
+    return Skip(e, i + 1);
+  }
+  bool stop = false;
+  if (a.isQuestion) {
+    SetEventAction(i);
+    bool answer = RunForTargets(self, other, a, true, stop);
+    if (stop) return kStopList;
+    int32_t j = answer ? ExecuteStatement(self, other, e, i + 1) : Skip(e, i + 1);
+    if (j < count && e.actions[size_t(j)].kind == 3)
+      j = answer ? Skip(e, j + 1) : ExecuteStatement(self, other, e, j + 1);
+    return RequestPending() ? kStopList : j;
+  }
+  SetEventAction(i);
+  if (a.kind == 4) return kStopList;  // exit
+  RunForTargets(self, other, a, false, stop);
+  return stop || RequestPending() ? kStopList : i + 1;
+}
+
+// --- names -------------------------------------------------------------------
+
+std::string StepName(int32_t number) {
+  switch (number) {
+    case 0: return "";
+    case 1: return "Begin";
+    case 2: return "End";
+    default: return "<unknown>";
+  }
+}
+
+std::string KeyName(int32_t n) {
+  switch (n) {
+    case 0: return "<no key>";
+    case 1: return "<any key>";
+    case 8: return "<Backspace>";
+    case 9: return "<Tab>";
+    case 13: return "<Enter>";
+    case 16: return "<Shift>";
+    case 17: return "<Ctrl>";
+    case 18: return "<Alt>";
+    case 27: return "<Escape>";
+    case 32: return "<Space>";
+    case 33: return "<Page Up>";
+    case 34: return "<Page Down>";
+    case 35: return "<End>";
+    case 36: return "<Home>";
+    case 37: return "<Left>";
+    case 38: return "<Up>";
+    case 39: return "<Right>";
+    case 40: return "<Down>";
+    case 45: return "<Insert>";
+    case 46: return "<Delete>";
+    case 106: return "Keypad *";
+    case 107: return "Keypad +";
+    case 109: return "Keypad -";
+    case 110: return "Keypad .";
+    case 111: return "Keypad /";
+    default: break;
+  }
+  if ((n >= 48 && n <= 57) || (n >= 65 && n <= 90)) return std::string(1, char(n)) + "-key";
+  if (n >= 96 && n <= 105) return "Keypad " + std::to_string(n - 96);
+  if (n >= 112 && n <= 123) return "F" + std::to_string(n - 111);
+  return "<unknown>";
+}
+
+std::string MouseEventName(int32_t n) {
+  static const char* const kFirst[] = {"Left Button", "Right Button", "Middle Button", "No Button",
+                                       "Left Pressed", "Right Pressed", "Middle Pressed", "Left Released",
+                                       "Right Released", "Middle Released", "Mouse Enter", "Mouse Leave"};
+  static const char* const kDirs[] = {"Left", "Right", "Up", "Down"};
+  static const char* const kButtons[] = {"Left", "Right", "Middle"};
+  if (n >= 0 && n <= 11) return kFirst[n];
+  if (n >= 16 && n <= 19) return std::string("Joystick 1 ") + kDirs[n - 16];
+  if (n >= 21 && n <= 28) return "Joystick 1 Button " + std::to_string(n - 20);
+  if (n >= 31 && n <= 34) return std::string("Joystick 2 ") + kDirs[n - 31];
+  if (n >= 36 && n <= 43) return "Joystick 2 Button " + std::to_string(n - 35);
+  if (n >= 50 && n <= 52) return std::string("Glob ") + kButtons[n - 50] + " Button";
+  if (n >= 53 && n <= 55) return std::string("Glob ") + kButtons[n - 53] + " Pressed";
+  if (n >= 56 && n <= 58) return std::string("Glob ") + kButtons[n - 56] + " Released";
+  if (n == 60) return "Mouse Wheel Up";
+  if (n == 61) return "Mouse Wheel Down";
+  return "<unknown>";
+}
+
+std::string OtherEventName(int32_t n) {
+  static const char* const kFirst[] = {"Outside Room", "Intersect Boundary", "Game Start", "Game End",
+                                       "Room Start", "Room End", "No More Lives", "Animation End",
+                                       "End Of Path", "No More Health"};
+  if (n >= 0 && n <= 9) return kFirst[n];
+  if (n >= 10 && n <= 25) return "User Defined " + std::to_string(n - 10);
+  if (n == 30) return "Close Button";
+  if (n >= 40 && n <= 47) return "Outside View " + std::to_string(n - 40);
+  if (n >= 50 && n <= 57) return "Boundary View " + std::to_string(n - 50);
+  return "<unknown>";
+}
+
+std::string EventDescription(int32_t type, int32_t number) {
+  switch (type) {
+    case 0: return "Create Event";
+    case 1: return "Destroy Event";
+    case 2: return "Alarm Event for alarm " + std::to_string(number);
+    case 3: return StepName(number) + " Step Event";
+    case 4: return "Collision Event with object " + ObjectName(number);
+    case 5: return "Keyboard Event for " + KeyName(number) + " Key";
+    case 6: return "Mouse Event for " + MouseEventName(number);
+    case 7: return "Other Event: " + OtherEventName(number);
+    case 8: return "Draw Event";
+    case 9: return "Key Press Event for " + KeyName(number) + " Key";
+    case 10: return "Key Release Event for " + KeyName(number) + " Key";
+    case 11: return "Trigger Event: " + TriggerName(number);
+    default: return "<Unknown Event>";
+  }
+}
+
+// --- preparation ----------------------------------------------------------------
+
+bool CompileAllObjects() {
+  CGameData* d = GameData();
+  if (!d) return true;
+  bool ok = true;
+  for (size_t o = 0; o < d->objects.Count() && ok; ++o) {
+    CObject* obj = d->objects.Get(int64_t(o));
+    if (!obj) continue;
+    for (int t = 0; t < kEventTypeCount && ok; ++t) {
+      for (size_t n = 0; n < obj->events[t].size() && ok; ++n) {
+        CEvent* e = obj->events[t][n].get();
+        if (!e) continue;
+        CEventScope scope(int32_t(o), t, int32_t(n));
+        for (size_t i = 0; i < e->actions.size() && ok; ++i) {
+          SetEventAction(int32_t(i));
+          ok = PrepareAction(e->actions[i]);
+        }
+      }
+    }
+  }
+  return ok;
+}
+
+bool CompileAllTimeLines() {
+  CGameData* d = GameData();
+  if (!d) return true;
+  bool ok = true;
+  for (size_t t = 0; t < d->timeLines.Count() && ok; ++t) {
+    CTimeLine* tl = d->timeLines.Get(int64_t(t));
+    if (!tl) continue;
+    for (RMoment& m : tl->moments) {
+      CEventScope scope(int32_t(t), kTimeLineEventType, m.step);
+      for (size_t i = 0; i < m.event.actions.size() && ok; ++i) {
+        SetEventAction(int32_t(i));
+        ok = PrepareAction(m.event.actions[i]);
+      }
+      if (!ok) break;
+    }
+  }
+  return ok;
+}
+
+// --- built-in functions -----------------------------------------------------------
+
+namespace {
+
+int32_t Arg(const RValue& v) { return RoundToInt32(v.real); }
+
+void F_event_perform(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
+  PerformEventFor(self, other, Arg(args[0]), Arg(args[1]));
+}
+
+void F_event_perform_object(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
+  PerformEvent(self, other, Arg(args[0]), Arg(args[1]), Arg(args[2]));
+}
+
+void F_event_user(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
+  PerformEventFor(self, other, ev_other, Arg(args[0]) + 10);
+}
+
+void F_event_inherited(CInstance* self, CInstance* other, int, RValue&, RValue*) {
+  CObject* o = GetObject(g_event.object);
+  if (!o || !ObjectExists(o->parent)) return;
+  PerformEvent(self, other, o->parent, g_event.type, g_event.number);
+}
+
+}  // namespace
+
+void RegisterEventFunctions() {
+  RegisterFunction("event_perform", F_event_perform, 2);
+  RegisterFunction("event_perform_object", F_event_perform_object, 3);
+  RegisterFunction("event_user", F_event_user, 1);
+  RegisterFunction("event_inherited", F_event_inherited, 0);
+}

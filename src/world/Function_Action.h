@@ -1,0 +1,4 @@
+// The action library functions that the world can carry out so far.
+#pragma once
+
+void RegisterActionFunctions();

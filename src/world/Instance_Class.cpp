@@ -1,0 +1,209 @@
+#include "world/Instance_Class.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/Sprite_Class.h"
+#include "runner/DataNew_Main.h"
+#include "world/Object_Class.h"
+#include "world/Run_Global.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSnap = 0.0001;
+
+const CSprite* SpriteOf(int32_t index) {
+  CGameData* data = GameData();
+  return data ? data->sprites.Get(index) : nullptr;
+}
+
+// Values within 0.0001 of an integer become that integer, so that motion
+// set in whole numbers stays whole.
+double Snap(double v) {
+  double r = std::nearbyint(v);
+  return std::fabs(v - r) < kSnap ? r : v;
+}
+
+int32_t Round(double v) { return RoundToInt32(v); }
+
+}  // namespace
+
+void CInstance::Create(int32_t newId, double atX, double atY, int32_t objectIndex) {
+  *this = CInstance();
+  id = newId;
+  x = xstart = xprevious = atX;
+  y = ystart = yprevious = atY;
+  object_index = objectIndex;
+  SetObject(objectIndex);
+  ComputeBoundingBox();
+}
+
+void CInstance::SetObject(int32_t objectIndex) {
+  object_index = objectIndex;
+  CGameData* data = GameData();
+  object = data ? data->objects.Get(objectIndex) : nullptr;
+  if (object) {
+    SetSprite(object->sprite);
+    mask_index = object->mask;
+    depth = object->depth;
+    solid = object->solid;
+    visible = object->visible;
+    persistent = object->persistent;
+  }
+  ComputeBoundingBox();
+}
+
+int32_t CInstance::ImageCount() const {
+  const CSprite* s = SpriteOf(sprite_index);
+  return s ? int32_t(s->images.size()) : 0;
+}
+
+void CInstance::SetSprite(int32_t index) {
+  sprite_index = index;
+  if (std::floor(image_index) >= ImageCount()) image_index = 0;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetMask(int32_t index) {
+  mask_index = index;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetPosition(double newX, double newY) {
+  if (newX == x && newY == y) return;
+  x = newX;
+  y = newY;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetXScale(double v) {
+  if (v == image_xscale) return;
+  image_xscale = v;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetYScale(double v) {
+  if (v == image_yscale) return;
+  image_yscale = v;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetAngle(double v) {
+  if (v == image_angle) return;
+  image_angle = v;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetDirection(double d) {
+  if (d == direction) return;
+  direction = d - 360.0 * std::floor(d / 360.0);
+  SpeedToComponents();
+}
+
+void CInstance::SetSpeed(double s) {
+  if (s == speed) return;
+  speed = s;
+  SpeedToComponents();
+}
+
+void CInstance::SetHSpeed(double h) {
+  if (h == hspeed) return;
+  hspeed = h;
+  ComponentsToSpeed();
+}
+
+void CInstance::SetVSpeed(double v) {
+  if (v == vspeed) return;
+  vspeed = v;
+  ComponentsToSpeed();
+}
+
+void CInstance::MotionAdd(double dir, double s) {
+  hspeed += std::cos(dir * kPi / 180.0) * s;
+  vspeed -= std::sin(dir * kPi / 180.0) * s;
+  ComponentsToSpeed();
+}
+
+void CInstance::SpeedToComponents() {
+  hspeed = Snap(std::cos(direction * kPi / 180.0) * speed);
+  vspeed = Snap(-std::sin(direction * kPi / 180.0) * speed);
+}
+
+void CInstance::ComponentsToSpeed() {
+  if (hspeed == 0) {
+    direction = vspeed > 0 ? 270 : vspeed < 0 ? 90 : 0;
+  } else {
+    double a = std::atan2(vspeed, hspeed) * 180.0 / kPi;
+    direction = a > 0 ? 360 - a : -a;
+  }
+  direction = Snap(direction);
+  direction -= 360.0 * std::floor(direction / 360.0);
+  speed = Snap(std::sqrt(hspeed * hspeed + vspeed * vspeed));
+}
+
+void CInstance::SetPathPosition(double p) { path_position = std::clamp(p, 0.0, 1.0); }
+void CInstance::SetPathPositionPrevious(double p) { path_positionprevious = std::clamp(p, 0.0, 1.0); }
+
+void CInstance::StepFrictionGravity() {
+  if (friction != 0) {
+    double n = speed > 0 ? speed - friction : speed + friction;
+    if ((speed > 0 && n < 0) || (speed < 0 && n > 0)) SetSpeed(0);
+    else if (speed != 0) SetSpeed(n);
+  }
+  if (gravity != 0) MotionAdd(gravity_direction, gravity);
+}
+
+bool CInstance::HasShape() const { return SpriteOf(mask_index >= 0 ? mask_index : sprite_index) != nullptr; }
+
+void CInstance::ComputeBoundingBox() {
+  const CSprite* s = SpriteOf(mask_index >= 0 ? mask_index : sprite_index);
+  if (!s) {
+    bbox_left = bbox_top = bbox_right = bbox_bottom = kNoBox;
+    return;
+  }
+  int l, t, r, b;
+  s->BoundingBox(l, t, r, b);
+  double ox = s->originX, oy = s->originY, sx = image_xscale, sy = image_yscale;
+  if (image_angle == 0) {
+    bbox_left = Round((l - ox) * sx + x);
+    bbox_right = Round((r - ox + 1) * sx + x - 1);
+    if (bbox_right < bbox_left) std::swap(bbox_left, bbox_right);
+    bbox_top = Round((t - oy) * sy + y);
+    bbox_bottom = Round((b - oy + 1) * sy + y - 1);
+    if (bbox_bottom < bbox_top) std::swap(bbox_top, bbox_bottom);
+    return;
+  }
+  double x0 = (std::min(l, r) - ox) * sx, x1 = (std::max(l, r) - ox + 1) * sx - 1;
+  double y0 = (std::min(t, b) - oy) * sy, y1 = (std::max(t, b) - oy + 1) * sy - 1;
+  double c = std::cos(image_angle * kPi / 180.0), sn = std::sin(image_angle * kPi / 180.0);
+  bbox_left = Round(std::min(c * x0, c * x1) + std::min(sn * y0, sn * y1) + x);
+  bbox_right = Round(std::max(c * x0, c * x1) + std::max(sn * y0, sn * y1) + x);
+  bbox_top = Round(std::min(c * y0, c * y1) + y - std::max(sn * x0, sn * x1));
+  bbox_bottom = Round(std::max(c * y0, c * y1) + y - std::min(sn * x0, sn * x1));
+}
+
+bool CInstance::ContainsPoint(double px, double py, bool precise) const {
+  if (marked) return false;
+  if (!(bbox_left <= px && px < bbox_right + 1 && bbox_top <= py && py < bbox_bottom + 1)) return false;
+  if (!precise) return true;
+  const CSprite* s = SpriteOf(mask_index >= 0 ? mask_index : sprite_index);
+  if (!s || s->images.empty() || s->masks.empty()) return false;
+  size_t image = size_t(std::max(0.0, std::floor(image_index))) % s->images.size();
+  const TMask& mask = s->masks[s->separateMasks && image < s->masks.size() ? image : 0];
+  // The point in the sprite's own pixels: undo position, rotation and scale.
+  double dx = double(Round(px) - Round(x)), dy = double(Round(py) - Round(y));
+  double c = std::cos(image_angle * kPi / 180.0), sn = std::sin(image_angle * kPi / 180.0);
+  double ux = c * dx - sn * dy, uy = sn * dx + c * dy;
+  if (image_xscale == 0 || image_yscale == 0) return false;
+  int mx = int(std::floor(ux / image_xscale + s->originX));
+  int my = int(std::floor(uy / image_yscale + s->originY));
+  if (mx < 0 || my < 0 || mx >= mask.width || my >= mask.height) return false;
+  return mask.Get(mx, my);
+}
+
+void CInstance::CopyFrom(const CInstance& other) {
+  std::string code = std::move(creationCode);
+  *this = other;
+  creationCode = std::move(code);
+}

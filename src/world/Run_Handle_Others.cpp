@@ -1,0 +1,253 @@
+#include "world/Run_Handle_Others.h"
+
+#include <cmath>
+
+#include "code/Code_Error.h"
+#include "code/Code_Main.h"
+#include "runner/DataNew_Main.h"
+#include "support/TimeLine_Class.h"
+#include "support/Trigger_Class.h"
+#include "support/Trigger_Main.h"
+#include "world/Event_Class.h"
+#include "world/Event_Main.h"
+#include "world/Object_Main.h"
+#include "world/Run_Global.h"
+#include "world/Run_Input.h"
+#include "world/Run_Main.h"
+#include "world/Run_World.h"
+
+namespace {
+
+// Raises the event for every live instance of the listed objects that
+// passes the test, other = the instance.
+template <class Test>
+void DispatchIf(int type, int32_t number, Test test) {
+  CRoomState* room = CurrentRoom();
+  if (!room) return;
+  for (int32_t o : DispatchList(type, number)) {
+    size_t n = room->Exact(o).size();
+    for (size_t k = 0; k < n; ++k) {
+      CInstance* inst = room->Exact(o)[k];
+      if (!inst->marked && test(inst)) PerformEvent(inst, inst, inst->object_index, type, number);
+    }
+  }
+}
+
+void RunTriggers(int32_t moment) {
+  CGameData* d = GameData();
+  CRoomState* room = CurrentRoom();
+  if (!d || !room) return;
+  for (size_t t = 0; t < d->triggers.size(); ++t) {
+    const CTrigger* trigger = d->triggers[t].get();
+    if (!trigger || trigger->moment != moment) continue;
+    const CCode* condition = TriggerCondition(int32_t(t));
+    if (!condition || DispatchList(ev_trigger, int32_t(t)).empty()) continue;
+    DispatchIf(ev_trigger, int32_t(t), [&](CInstance* inst) {
+      RValue result;
+      if (!Execute(*condition, inst, inst, result)) {
+        std::string text = CodeErrorText();
+        ClearCodeError();
+        ReportError("ERROR in trigger " + trigger->name + "\r\n" + text, false);
+        return false;
+      }
+      return result.IsReal() && result.real >= 0.5;
+    });
+    if (RequestPending()) return;
+  }
+}
+
+}  // namespace
+
+void HandleStepEvents(int32_t moment) {
+  RunTriggers(moment);
+  if (RequestPending()) return;
+  DispatchEvent(ev_step, moment);
+}
+
+void HandleTimeLines() {
+  CGameData* d = GameData();
+  CRoomState* room = CurrentRoom();
+  if (!d || !room) return;
+  size_t n = room->instances.size();
+  for (size_t k = 0; k < n && k < room->instances.size(); ++k) {
+    CInstance* inst = room->instances[k].get();
+    if (inst->marked || inst->timeline_index < 0 || !inst->timeline_running || inst->timeline_speed == 0) continue;
+    const CTimeLine* tl = d->timeLines.Get(inst->timeline_index);
+    if (!tl || tl->moments.empty()) continue;
+    const auto& m = tl->moments;
+    int32_t count = int32_t(m.size());
+    int32_t line = inst->timeline_index;
+    if (inst->timeline_speed > 0) {
+      auto first = [&](double pos) {
+        int32_t a = 0;
+        while (a < count && m[size_t(a)].step < pos) ++a;
+        return a;
+      };
+      int32_t a = first(inst->timeline_position);
+      inst->timeline_position += inst->timeline_speed;
+      int32_t b = first(inst->timeline_position);
+      for (int32_t i = a; i < b; ++i) {
+        PerformMoment(inst, inst, line, i);
+        if (RequestPending()) return;
+      }
+      if (m.back().step < inst->timeline_position && inst->timeline_loop) inst->timeline_position = 0;
+    } else {
+      auto last = [&](double pos) {
+        int32_t a = count - 1;
+        while (a >= 0 && m[size_t(a)].step > pos) --a;
+        return a;
+      };
+      int32_t a = last(inst->timeline_position);
+      inst->timeline_position += inst->timeline_speed;
+      int32_t b = last(inst->timeline_position);
+      for (int32_t i = a; i > b; --i) {
+        PerformMoment(inst, inst, line, i);
+        if (RequestPending()) return;
+      }
+      if (inst->timeline_position < 0 && inst->timeline_loop) inst->timeline_position = m.back().step;
+    }
+  }
+}
+
+void HandleAlarms() {
+  for (int32_t a = 0; a < 12; ++a) {
+    CRoomState* room = CurrentRoom();
+    if (!room) return;
+    for (int32_t o : DispatchList(ev_alarm, a)) {
+      size_t n = room->Exact(o).size();
+      for (size_t k = 0; k < n; ++k) {
+        CInstance* inst = room->Exact(o)[k];
+        if (inst->marked) continue;
+        if (inst->alarm[a] >= 0) inst->alarm[a] -= 1;
+        if (inst->alarm[a] == 0) PerformEvent(inst, inst, inst->object_index, ev_alarm, a);
+      }
+    }
+    if (RequestPending()) return;
+  }
+}
+
+void HandleKeyboard() {
+  const RInputState& in = Input();
+  auto pass = [](int type, auto qualifies) {
+    bool any = false;
+    for (int key = 8; key < RInputState::kKeys; ++key) {
+      if (!qualifies(key)) continue;
+      any = true;
+      DispatchEvent(type, key);
+      if (RequestPending()) return;
+    }
+    DispatchEvent(type, any ? 1 : 0);
+  };
+  pass(ev_keyboard, [&](int k) { return in.keyHeld[k] || in.keyPressed[k]; });
+  if (RequestPending()) return;
+  pass(ev_keypress, [&](int k) { return in.keyPressed[k]; });
+  if (RequestPending()) return;
+  pass(ev_keyrelease, [&](int k) { return in.keyReleased[k]; });
+}
+
+// Joysticks are read by the input layer once it exists; until then no
+// joystick reports a position, and a joystick that cannot be read raises
+// nothing.
+void HandleJoystick() {}
+
+void HandleMouse() {
+  static int32_t previousX = 0, previousY = 0;
+  static int32_t currentX = 0, currentY = 0;
+  const RInputState& in = Input();
+  previousX = currentX;
+  previousY = currentY;
+  currentX = in.mouseX;
+  currentY = in.mouseY;
+  auto under = [&](CInstance* i) { return i->ContainsPoint(currentX, currentY, true); };
+  auto all = [](CInstance*) { return true; };
+  bool any = false;
+  for (int b = 1; b <= 3; ++b) {
+    if (!(in.buttonHeld[b] || in.buttonPressed[b])) continue;
+    any = true;
+    DispatchIf(ev_mouse, b - 1, under);
+    DispatchIf(ev_mouse, 49 + b, all);
+    if (RequestPending()) return;
+  }
+  if (!any) DispatchIf(ev_mouse, 3, under);
+  for (int b = 1; b <= 3; ++b) {
+    if (!in.buttonPressed[b]) continue;
+    DispatchIf(ev_mouse, b + 3, under);
+    DispatchIf(ev_mouse, 12, all);
+    DispatchIf(ev_mouse, 52 + b, all);
+    if (RequestPending()) return;
+  }
+  for (int b = 1; b <= 3; ++b) {
+    if (!in.buttonReleased[b]) continue;
+    DispatchIf(ev_mouse, b + 6, under);
+    DispatchIf(ev_mouse, 13, all);
+    DispatchIf(ev_mouse, 55 + b, all);
+    if (RequestPending()) return;
+  }
+  DispatchIf(ev_mouse, 10, [&](CInstance* i) {
+    return i->ContainsPoint(currentX, currentY, true) && !i->ContainsPoint(previousX, previousY, true);
+  });
+  DispatchIf(ev_mouse, 11, [&](CInstance* i) {
+    return i->ContainsPoint(previousX, previousY, true) && !i->ContainsPoint(currentX, currentY, true);
+  });
+  if (in.wheelUp) DispatchIf(ev_mouse, 60, all);
+  if (in.wheelDown) DispatchIf(ev_mouse, 61, all);
+}
+
+void HandleMotion() {
+  CRoomState* room = CurrentRoom();
+  if (!room) return;
+  size_t n = room->instances.size();
+  for (size_t k = 0; k < n && k < room->instances.size(); ++k) {
+    CInstance* inst = room->instances[k].get();
+    if (inst->marked) continue;
+    inst->StepFrictionGravity();
+    inst->SetPosition(inst->x + inst->hspeed, inst->y + inst->vspeed);
+  }
+}
+
+void HandleOutsideBoundary() {
+  CRoomState* room = CurrentRoom();
+  if (!room) return;
+  double w = room->room.width, h = room->room.height;
+  DispatchIf(ev_other, 0, [&](CInstance* i) {
+    if (i->HasShape()) return i->bbox_right < 0 || i->bbox_left > w || i->bbox_bottom < 0 || i->bbox_top > h;
+    return i->x < 0 || i->x > w || i->y < 0 || i->y > h;
+  });
+  if (RequestPending()) return;
+  DispatchIf(ev_other, 1, [&](CInstance* i) {
+    if (i->HasShape()) return i->bbox_left < 0 || i->bbox_right > w || i->bbox_top < 0 || i->bbox_bottom > h;
+    return i->x < 0 || i->x > w || i->y < 0 || i->y > h;
+  });
+  if (RequestPending() || !room->room.viewsEnabled) return;
+  for (int v = 0; v < CRoom::kMaxLayers; ++v) {
+    const CView& view = room->room.views[size_t(v)];
+    if (!view.visible) continue;
+    double l = view.xview, t = view.yview, r = view.xview + view.wview, b = view.yview + view.hview;
+    auto outsidePoint = [&](CInstance* i) { return l > i->x || r < i->x || t > i->y || b < i->y; };
+    DispatchIf(ev_other, 40 + v, [&](CInstance* i) {
+      if (i->HasShape()) return l > i->bbox_right || r < i->bbox_left || t > i->bbox_bottom || b < i->bbox_top;
+      return outsidePoint(i);
+    });
+    DispatchIf(ev_other, 50 + v, [&](CInstance* i) {
+      if (i->HasShape()) return l > i->bbox_left || r < i->bbox_right || t > i->bbox_top || b < i->bbox_bottom;
+      return outsidePoint(i);
+    });
+    if (RequestPending()) return;
+  }
+}
+
+void HandleAnimation() {
+  CRoomState* room = CurrentRoom();
+  if (!room) return;
+  size_t n = room->instances.size();
+  for (size_t k = 0; k < n && k < room->instances.size(); ++k) {
+    CInstance* inst = room->instances[k].get();
+    if (inst->marked) continue;
+    inst->image_index += inst->image_speed;
+    int32_t count = inst->ImageCount();
+    if (std::floor(inst->image_index) >= count) {
+      inst->image_index -= count;
+      PerformEventFor(inst, inst, ev_other, 7);
+    }
+  }
+}

@@ -1,0 +1,323 @@
+#include "world/Run_Main.h"
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "code/Code_Error.h"
+#include "code/Code_Main.h"
+#include "code/Code_World.h"
+#include "code/Random_Main.h"
+#include "code/Variable_Main.h"
+#include "runner/DataNew_Main.h"
+#include "world/Event_Action.h"
+#include "world/Event_Class.h"
+#include "world/Event_Main.h"
+#include "world/Object_Main.h"
+#include "world/Run_Global.h"
+#include "world/Run_Handle_Others.h"
+#include "world/Run_Input.h"
+#include "world/Run_World.h"
+
+namespace {
+
+// The highest event number the loop raises per type (exclusive bound); the
+// trigger type is sized by the trigger count.
+constexpr int32_t kDispatchRange[kEventTypeCount] = {1, 1, 13, 17, 0, 129, 129, 129, 1, 129, 129, 0};
+
+std::vector<std::vector<int32_t>> g_dispatch[kEventTypeCount];
+const std::vector<int32_t> kNoObjects;
+
+// Compiles and runs a creation code; errors are reported, not fatal.
+void RunCreationCode(const std::string& text, CInstance* self, const std::string& where) {
+  CCode code(text, false);
+  if (!code.Compile()) {
+    std::string message = CodeErrorText();
+    ClearCodeError();
+    ReportError("COMPILATION ERROR in " + where + "\r" + message, false);
+    return;
+  }
+  RValue result;
+  if (!Execute(code, self, self, result)) {
+    std::string message = CodeErrorText();
+    ClearCodeError();
+    ReportError("EXECUTION ERROR in " + where + "\r" + message, false);
+  }
+}
+
+std::string RoomName(int32_t r) {
+  CGameData* d = GameData();
+  return d && d->rooms.Exists(r) ? d->rooms.Name(r) : "<undefined>";
+}
+
+}  // namespace
+
+RLoopHooks& LoopHooks() {
+  static RLoopHooks hooks;
+  return hooks;
+}
+
+RRunSettings& RunSettings() {
+  static RRunSettings settings;
+  return settings;
+}
+
+void BuildDispatchLists() {
+  CGameData* d = GameData();
+  int32_t objects = ObjectCount();
+  for (int t = 0; t < kEventTypeCount; ++t) {
+    int32_t range = kDispatchRange[t];
+    if (t == ev_trigger) range = d ? int32_t(d->triggers.size()) : 0;
+    g_dispatch[t].assign(size_t(range), {});
+    for (int32_t n = 0; n < range; ++n) {
+      for (int32_t o = 0; o < objects; ++o) {
+        int32_t found;
+        if (ObjectExists(o) && FindEvent(o, t, n, found)) g_dispatch[t][size_t(n)].push_back(o);
+      }
+    }
+  }
+}
+
+const std::vector<int32_t>& DispatchList(int type, int32_t number) {
+  if (type < 0 || type >= kEventTypeCount || number < 0 || size_t(number) >= g_dispatch[type].size())
+    return kNoObjects;
+  return g_dispatch[type][size_t(number)];
+}
+
+void DispatchEvent(int type, int32_t number) {
+  CRoomState* room = CurrentRoom();
+  if (!room) return;
+  for (int32_t o : DispatchList(type, number)) {
+    size_t n = room->Exact(o).size();
+    for (size_t k = 0; k < n; ++k) {
+      CInstance* inst = room->Exact(o)[k];
+      if (!inst->marked) PerformEvent(inst, inst, inst->object_index, type, number);
+    }
+  }
+}
+
+void StartGame() {
+  CGameWorld& w = World();
+  BuildDispatchLists();
+  InitGlobals();
+  RGameGlobals& g = Globals();
+  g.score = 0;
+  g.lives = -1;
+  g.cursorSprite = -1;
+  g.stepCounter = 0;
+  g.transitionKind = 0;
+  Randomize();
+  RunLibraryInitCodes();
+  CGameData* d = GameData();
+  w.states.clear();
+  if (d) w.states.resize(d->rooms.Count());
+  w.carried.clear();
+  EnterRoom(FirstRoom(), true);
+}
+
+void EnterRoom(int32_t r, bool gameStart) {
+  CGameWorld& w = World();
+  CGameData* d = GameData();
+  SetPendingRequest(kRequestNone);
+  Input().Reset();
+  if (!d || !d->rooms.Exists(r)) {
+    // A game without rooms (or a room order naming none) has nothing to play.
+    Globals().running = false;
+    return;
+  }
+  if (size_t(r) >= w.states.size()) w.states.resize(size_t(r) + 1);
+  w.room = r;
+  bool fresh = !w.states[size_t(r)];
+  if (fresh) {
+    w.states[size_t(r)] = std::make_unique<CRoomState>();
+    w.states[size_t(r)]->AssignFrom(*d->rooms.Get(r));
+  }
+  CRoomState* room = w.states[size_t(r)].get();
+  size_t before = room->instances.size();
+
+  for (auto& carried : w.carried) {
+    for (auto& inst : room->instances)
+      if (inst->id == carried->id) inst->marked = true;
+    auto copy = std::make_unique<CInstance>();
+    copy->Create(NextInstanceId(), carried->x, carried->y, carried->object_index);
+    copy->CopyFrom(*carried);
+    room->Append(std::move(copy));
+  }
+  w.carried.clear();
+
+  if (fresh) {
+    std::string name = RoomName(r);
+    for (size_t i = 0; i < before && i < room->instances.size(); ++i) {
+      CInstance* inst = room->instances[i].get();
+      if (inst->marked) continue;
+      if (!inst->creationCode.empty())
+        RunCreationCode(inst->creationCode, inst,
+                        "creation code for instance " + std::to_string(inst->id) + " in room " + name);
+      PerformEventFor(inst, inst, ev_create, 0);
+    }
+  }
+  if (gameStart) PerformEventAll(ev_other, 2);
+  if (fresh && !room->room.creationCode.empty()) {
+    CInstance* temp = CodeWorld().NewTemporaryInstance();
+    RunCreationCode(room->room.creationCode, temp, "creation code of room " + RoomName(r));
+    CodeWorld().FreeTemporaryInstance(temp);
+  }
+  PerformEventAll(ev_other, 4);
+  if (!RequestPending() && Globals().automaticDraw) {
+    if (LoopHooks().drawScreen) LoopHooks().drawScreen();
+    if (LoopHooks().presentFrame) LoopHooks().presentFrame();
+    Globals().transitionKind = 0;
+  }
+}
+
+void LeaveRoom(bool gameEnd) {
+  CGameWorld& w = World();
+  CRoomState* room = CurrentRoom();
+  if (!room) return;
+  room->RemoveMarked();
+  int32_t saved = PendingRequest();
+  SetPendingRequest(kRequestNone);
+  PerformEventAll(ev_other, 5);
+  if (gameEnd) PerformEventAll(ev_other, 3);
+  SetPendingRequest(saved);
+  for (auto& inst : room->instances) {
+    if (!inst->persistent || inst->marked) continue;
+    auto copy = std::make_unique<CInstance>();
+    copy->Create(inst->id, inst->x, inst->y, inst->object_index);
+    copy->CopyFrom(*inst);
+    w.carried.push_back(std::move(copy));
+    inst->marked = true;
+  }
+  if (!room->room.persistent) w.states[size_t(w.room)].reset();
+}
+
+void ChangeRoom(int32_t r) {
+  LeaveRoom(false);
+  EnterRoom(r, false);
+}
+
+void EndGame() {
+  CGameWorld& w = World();
+  LeaveRoom(true);
+  w.states.clear();
+  w.carried.clear();
+  w.room = -1;
+}
+
+void HandleRequest() {
+  int32_t request = PendingRequest();
+  switch (request) {
+    case kRequestNone: return;
+    case kRequestEnd:
+    case kRequestEndAfterError: Globals().running = false; return;
+    case kRequestRestart:
+      EndGame();
+      StartGame();
+      return;
+    case kRequestLoad:
+      // Saved games are not read yet: the request is dropped.
+      SetPendingRequest(kRequestNone);
+      Input().Reset();
+      return;
+    default: ChangeRoom(request); return;
+  }
+}
+
+void DoStep() {
+  RGameGlobals& g = Globals();
+  CRoomState* room = CurrentRoom();
+  if (!room) return;
+  for (auto& inst : room->instances) {
+    inst->xprevious = inst->x;
+    inst->yprevious = inst->y;
+    inst->SetPathPositionPrevious(inst->path_position);
+  }
+  // Each phase may request a room change or the end; the step stops there.
+  HandleStepEvents(1);
+  if (RequestPending()) return;
+  HandleTimeLines();
+  if (RequestPending()) return;
+  HandleAlarms();
+  if (RequestPending()) return;
+  HandleKeyboard();
+  if (RequestPending()) return;
+  HandleJoystick();
+  if (RequestPending()) return;
+  HandleMouse();
+  if (RequestPending()) return;
+  HandleStepEvents(0);
+  if (RequestPending()) return;
+  HandleMotion();
+  HandleOutsideBoundary();
+  if (RequestPending()) return;
+  // Collision events come with the collision tests.
+  HandleStepEvents(2);
+  if (RequestPending()) return;
+  room = CurrentRoom();
+  room->RemoveMarked();
+  if (g.automaticDraw && LoopHooks().drawScreen) LoopHooks().drawScreen();
+  for (CBack& b : room->room.backgrounds) {
+    b.x += b.hspeed;
+    b.y += b.vspeed;
+  }
+  HandleAnimation();
+  g.stepCounter += 1;
+  Input().ClearStepStates();
+}
+
+void MainLoop() {
+  using Clock = std::chrono::steady_clock;
+  RGameGlobals& g = Globals();
+  HandleRequest();
+  auto micros = [] { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count(); };
+  int64_t prev = micros(), fpsStart = prev, frames = 0, iterations = 0;
+  g.fps = 0;
+  if (LoopHooks().processMessages) LoopHooks().processMessages();
+  while (g.running && !g.paused) {
+    try {
+      DoStep();
+      // The limit counts loop iterations, so a step cut short by a room
+      // change counts too.
+      ++iterations;
+      int64_t limit = RunSettings().maxSteps;
+      if (limit >= 0 && iterations >= limit && !RequestPending()) SetPendingRequest(kRequestEnd);
+      int64_t now = micros();
+      if (now < prev) prev = now;
+      CRoomState* room = CurrentRoom();
+      if (room && room->room.speed <= 0) room->room.speed = 1;
+      int32_t speed = room ? room->room.speed : 30;
+      int64_t wait = 0;
+      if (RunSettings().wait) {
+        wait = 1000000 / speed - (now - prev);
+        if (wait < 0) wait = 0;
+        if (wait > 1000000) wait = 1000000;
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
+      }
+      prev = now + wait;
+      if (prev < fpsStart) fpsStart = prev;
+      if (prev / 1000000 > fpsStart / 1000000) {
+        g.fps = int32_t(frames);
+        frames = 0;
+        fpsStart = prev;
+      }
+      frames += 1;
+      if (!RequestPending() && g.automaticDraw && LoopHooks().presentFrame) LoopHooks().presentFrame();
+      HandleRequest();
+      if (LoopHooks().processMessages) LoopHooks().processMessages();
+    } catch (const std::exception&) {
+      // An exception loses the rest of its step only; the loop goes on.
+    }
+  }
+}
+
+void RunGame() {
+  RGameGlobals& g = Globals();
+  if (!g.running) {
+    g.running = true;
+    StartGame();
+  }
+  if (!CurrentRoom()) g.running = false;
+  g.paused = false;
+  MainLoop();
+  if (!g.running) EndGame();
+}

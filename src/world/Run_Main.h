@@ -1,0 +1,44 @@
+// The game's run: the start and end of a game, entering and leaving rooms,
+// the event dispatch lists, one step in its fixed order and the main loop.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// What the loop needs from the display and the window; every hook may be
+// empty (headless runs, tests).
+struct RLoopHooks {
+  void (*drawScreen)() = nullptr;
+  void (*presentFrame)() = nullptr;
+  void (*processMessages)() = nullptr;
+};
+RLoopHooks& LoopHooks();
+
+// How the loop runs: wait for the room speed or not, end after a number of
+// loop iterations (-1: no limit) as game_end would.
+struct RRunSettings {
+  bool wait = true;
+  int64_t maxSteps = -1;
+};
+RRunSettings& RunSettings();
+
+void StartGame();
+void EndGame();
+void EnterRoom(int32_t room, bool gameStart);
+void LeaveRoom(bool gameEnd);
+void ChangeRoom(int32_t room);
+
+// For each event type and number the loop raises, the ascending objects
+// whose FindEvent finds one.
+void BuildDispatchLists();
+const std::vector<int32_t>& DispatchList(int type, int32_t number);
+// Raises (type, number) for every live instance of the listed objects, in
+// list order, with other = the instance.
+void DispatchEvent(int type, int32_t number);
+
+// Carries out the pending request.
+void HandleRequest();
+void DoStep();
+void MainLoop();
+// Starts the game unless it is running, loops, and ends it when it stopped.
+void RunGame();

@@ -1,0 +1,115 @@
+// A game built in memory for the world's tests: objects with code actions,
+// rooms and a room order, attached to the world and the code layer, and a
+// `trace(text)` function whose calls the tests read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "code/Code_Main.h"
+#include "code/Variable_Main.h"
+#include "code/Script_Main.h"
+#include "runner/DataNew_Main.h"
+#include "world/Event_Main.h"
+#include "world/Object_Class.h"
+#include "world/Run_Global.h"
+#include "world/Run_Input.h"
+#include "world/Run_Main.h"
+#include "world/Run_World.h"
+#include "world/World_Init.h"
+
+class WorldTest : public ::testing::Test {
+ protected:
+  CGameData data;
+
+  static std::string& Trace() {
+    static std::string trace;
+    return trace;
+  }
+
+  void SetUp() override {
+    InitCodeLayer();
+    RegisterWorld();
+    RegisterFunction("trace", &TraceFn, 1);
+    Trace().clear();
+    ResetGlobals();
+    ResetErrorReports();
+    SetErrorSettings(RErrorSettings{});
+    Input() = RInputState();
+    AttachWorld(&data);
+    SetScripts(&data.scripts);
+    RunSettings() = RRunSettings{false, -1};
+  }
+
+  void TearDown() override {
+    AttachWorld(nullptr);
+    SetScripts(nullptr);
+    ResetErrorReports();
+  }
+
+  int AddObject(const std::string& name, int parent = -1) {
+    auto o = std::make_unique<CObject>();
+    o->parent = parent;
+    return data.objects.Add(std::move(o), name);
+  }
+
+  static CAction Code(const std::string& code) {
+    CAction a;
+    a.kind = 7;
+    a.executionType = 2;
+    a.argumentCount = 1;
+    a.argumentKinds = {1};
+    a.argumentTexts = {code};
+    return a;
+  }
+
+  // Appends a code action to event (type, number) of the object.
+  void On(int object, int type, int number, const std::string& code) { On(object, type, number, Code(code)); }
+  void On(int object, int type, int number, const CAction& action) {
+    CObject* o = data.objects.Get(object);
+    CEvent* e = o->GetEvent(type, number);
+    if (!e) e = &o->AddEvent(type, number);
+    e->actions.push_back(action);
+  }
+
+  int AddRoom(const std::string& name, std::vector<RRoomInstance> instances = {}, bool inOrder = true) {
+    auto r = std::make_unique<CRoom>();
+    r->instances = std::move(instances);
+    for (const auto& i : r->instances)
+      if (i.id > data.lastInstanceId) data.lastInstanceId = i.id;
+    int index = data.rooms.Add(std::move(r), name);
+    if (inOrder) data.roomOrder.push_back(index);
+    return index;
+  }
+
+  // Prepares the actions and starts the game in the first room.
+  void Start() {
+    ASSERT_TRUE(CompileAllObjects());
+    SetInstanceIdCounter(data.lastInstanceId);
+    Globals().running = true;
+    StartGame();
+    Trace().clear();
+  }
+
+  // One step of the loop with the request handled after it.
+  void Step() {
+    DoStep();
+    HandleRequest();
+  }
+
+ private:
+  static void TraceFn(CInstance*, CInstance*, int, RValue&, RValue* args) {
+    const RValue& v = args[0];
+    if (v.IsString()) Trace() += v.str;
+    else {
+      double r = v.real;
+      Trace() += r == double(int64_t(r)) ? std::to_string(int64_t(r)) : std::to_string(r);
+    }
+    Trace() += ";";
+  }
+};
