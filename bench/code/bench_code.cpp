@@ -19,16 +19,16 @@ int main(int argc, char** argv) {
   ResourceList<CScript> scripts;
   int i = 1;
   for (; i + 1 < argc && std::string(argv[i]) == "-s"; i += 2) {
-    std::string spec = argv[i + 1];
-    size_t eq = spec.find('=');
+    std::string entry = argv[i + 1];
+    size_t eq = entry.find('=');
     std::vector<uint8_t> bytes;
-    if (eq == std::string::npos || !platform::ReadWholeFile(spec.substr(eq + 1), bytes)) {
-      std::fprintf(stderr, "bad script %s\n", spec.c_str());
+    if (eq == std::string::npos || !platform::ReadWholeFile(entry.substr(eq + 1), bytes)) {
+      std::fprintf(stderr, "bad script %s\n", entry.c_str());
       return 2;
     }
     auto s = std::make_unique<CScript>();
     s->source.assign(bytes.begin(), bytes.end());
-    scripts.Add(std::move(s), spec.substr(0, eq));
+    scripts.Add(std::move(s), entry.substr(0, eq));
   }
   if (i >= argc) {
     std::fprintf(stderr, "usage: bench_code [-s name=file]... FILE [args...]\n");

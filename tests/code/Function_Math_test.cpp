@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Builtin_Call.h"
 #include "code/Code_Error.h"
 #include "code/Code_Fixture.h"
 #include "code/Constant_Builtin.h"
@@ -17,27 +18,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-struct RCallResult {
-  RValue value;
-  std::string error;  // the reported text, empty when nothing was reported
-};
-
-// Calls a built-in of this unit directly, the way the interpreter does:
-// 16 argument slots, the unused ones zero values, the result zero on entry.
 RCallResult CallMath(const char* name, const std::vector<RValue>& args) {
-  const RFunctionEntry* entry = FindFunctionEntry(MathFunctions(), name);
-  EXPECT_NE(entry, nullptr) << name;
-  RCallResult r;
-  if (!entry) return r;
-  RValue slots[kMaxArguments];
-  for (size_t i = 0; i < args.size(); ++i) slots[i] = args[i];
-  SetErrorSettings(RErrorSettings{false, false, false});
-  ClearErrorPlace();
-  ResetErrorReports();
-  entry->handler(nullptr, nullptr, int(args.size()), r.value, slots);
-  if (ErrorOccurred()) r.error = ErrorLast();
-  ResetErrorReports();
-  return r;
+  return CallBuiltin({MathFunctions()}, name, args);
 }
 
 std::string Describe(const RValue& v) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Builtin_Call.h"
 #include "code/Code_Error.h"
 #include "code/Function_String.h"
 #include "code/Value_Text.h"
@@ -12,27 +13,8 @@ namespace {
 
 using namespace std::string_literals;
 
-struct RCallResult {
-  RValue value;
-  std::string error;  // the reported text, empty when nothing was reported
-};
-
-// Calls a built-in of this unit directly, the way the interpreter does:
-// 16 argument slots, the unused ones zero values, the result zero on entry.
 RCallResult CallString(const char* name, const std::vector<RValue>& args) {
-  const RFunctionEntry* entry = FindFunctionEntry(StringFunctions(), name);
-  EXPECT_NE(entry, nullptr) << name;
-  RCallResult r;
-  if (!entry) return r;
-  RValue slots[kMaxArguments];
-  for (size_t i = 0; i < args.size(); ++i) slots[i] = args[i];
-  SetErrorSettings(RErrorSettings{false, false, false});
-  ClearErrorPlace();
-  ResetErrorReports();
-  entry->handler(nullptr, nullptr, int(args.size()), r.value, slots);
-  if (ErrorOccurred()) r.error = ErrorLast();
-  ResetErrorReports();
-  return r;
+  return CallBuiltin({StringFunctions()}, name, args);
 }
 
 struct RCase {

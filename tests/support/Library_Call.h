@@ -8,31 +8,16 @@
 #include <vector>
 
 #include "code/Code_Error.h"
+#include "support/Builtin_Call.h"
 #include "runner/Runner_Shell.h"
 #include "support/Function_Library.h"
 
-struct RLibCall {
-  RValue value;
-  std::string error;  // the reported text, empty when nothing was reported
-};
+using RLibCall = RCallResult;
 
 inline RLibCall CallLib(const char* name, const std::vector<RValue>& args = {}) {
-  const RFunctionEntry* entry = nullptr;
-  for (auto table : {DataStructureFunctions(), FileFunctions(), IniFunctions(), RegistryFunctions(),
-                     ProgramFunctions(), DateFunctions(), SystemFunctions()})
-    if (!entry) entry = FindFunctionEntry(table, name);
-  EXPECT_NE(entry, nullptr) << name;
-  RLibCall r;
-  if (!entry) return r;
-  RValue slots[kMaxArguments];
-  for (size_t i = 0; i < args.size(); ++i) slots[i] = args[i];
-  SetErrorSettings(RErrorSettings{false, false, false});
-  ClearErrorPlace();
-  ResetErrorReports();
-  entry->handler(nullptr, nullptr, int(args.size()), r.value, slots);
-  if (ErrorOccurred()) r.error = ErrorLast();
-  ResetErrorReports();
-  return r;
+  return CallBuiltin({DataStructureFunctions(), FileFunctions(), IniFunctions(), RegistryFunctions(),
+                      ProgramFunctions(), DateFunctions(), SystemFunctions()},
+                     name, args);
 }
 
 inline double Real(const char* name, const std::vector<RValue>& args = {}) { return CallLib(name, args).value.real; }
