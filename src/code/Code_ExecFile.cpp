@@ -24,16 +24,6 @@ void ShowDebugMessage(CInstance*, CInstance*, int, RValue&, RValue* args) {
   WriteLogText(text);
 }
 
-void PrintError(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\r') out += '\n';
-    else if (c != '\n') out += c;
-  }
-  std::fprintf(stderr, "%s\n", out.c_str());
-  std::fflush(stderr);
-}
-
 }  // namespace
 
 bool DebugMessagesToStdout() { return g_debugToStdout; }
@@ -45,12 +35,12 @@ int RunExecFile(const std::string& path, const std::vector<std::string>& args) {
   InitCodeLayer();
   std::vector<uint8_t> bytes;
   if (!platform::FileExists(path) || !platform::ReadWholeFile(path, bytes)) {
-    PrintError("Cannot read the code file \"" + path + "\".");
+    PrintReportText("Cannot read the code file \"" + path + "\".");
     return 1;
   }
   CCode code(std::string(bytes.begin(), bytes.end()), false);
   if (!code.Compile()) {
-    PrintError(CodeErrorText());
+    PrintReportText(CodeErrorText());
     ClearCodeError();
     return 1;
   }

@@ -9,7 +9,9 @@ CSimpleWorld& EmptyWorld() {
 }
 ICodeWorld* g_world = nullptr;
 
-void PrintLines(const std::string& text) {
+}  // namespace
+
+void PrintReportText(const std::string& text) {
   // Reports use carriage returns between lines.
   std::string out;
   for (char c : text) {
@@ -19,17 +21,16 @@ void PrintLines(const std::string& text) {
   std::fprintf(stderr, "%s\n", out.c_str());
   std::fflush(stderr);
 }
-}  // namespace
 
 ICodeWorld& CodeWorld() { return g_world ? *g_world : EmptyWorld(); }
 void SetCodeWorld(ICodeWorld* world) { g_world = world; }
 
 bool ICodeWorld::ShowErrorWindow(const std::string& text, bool /*fatal*/) {
-  PrintLines(text);
+  PrintReportText(text);
   return true;
 }
 
-void ICodeWorld::ShowMessage(const std::string& text) { PrintLines(text); }
+void ICodeWorld::ShowMessage(const std::string& text) { PrintReportText(text); }
 
 CSimpleWorld::CSimpleWorld() = default;
 CSimpleWorld::~CSimpleWorld() = default;

@@ -66,6 +66,8 @@ class ICodeWorld {
 
 // The world that code runs in. Never null: without a game it is an empty
 // CSimpleWorld.
+// Writes a report to standard error, one line per carriage return.
+void PrintReportText(const std::string& text);
 ICodeWorld& CodeWorld();
 void SetCodeWorld(ICodeWorld* world);  // null restores the empty world
 
