@@ -21,6 +21,7 @@
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Store.h"
 #include "runner/DataNew_Include.h"
+#include "runner/Function_Include.h"
 #include "runner/Runner_Dialogs.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_Prepare.h"
@@ -119,12 +120,17 @@ void AttachGame(CGameData& data, const RunnerOptions& o) {
   if (!o.log.empty()) SetErrorLog(o.log);
   SetRegistryGameId(data.gameId);
   SetIncludeErrorHook([](const std::string& message) { ReportError(message, false); });
+  SetIncludedFilesForGame(&data.includedFiles, IncludeContext());
+  SetWaitIdle([] {
+    if (LoopHooks().processMessages) LoopHooks().processMessages();
+  });
 }
 
 // Load, prepare and run; false when the run ended on a failure (already shown).
 bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOptions& o) {
   InitCodeLayer();
   RegisterWorld();
+  RegisterIncludeFunctions();
   LoadHooks hooks;
   hooks.tempFolder = Shell().tempFolder;
   hooks.progress = ConsoleProgress;
@@ -148,6 +154,7 @@ bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOption
     return false;
   }
   AttachWorld(nullptr);
+  SetIncludedFilesForGame(nullptr, {});
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "runner/Runner_Prepare.h"
 
+#include "code/Constant_Main.h"
+#include "code/Script_Main.h"
 #include "platform/Platform_Process.h"
 #include "support/Trigger_Main.h"
 #include "world/Event_Main.h"
@@ -21,16 +23,18 @@ bool ExtractIncludedFiles(RPrepareContext& ctx) {
 // script functions; filled in by the extension packages (src/external).
 bool PrepareExtensions(RPrepareContext&) { return true; }
 
-// Defines the game's constants; filled in by the function registry and
-// constants (src/code).
-bool PrepareConstants(RPrepareContext&) { return true; }
+// Defines the game's constants in their stored order (a game started again
+// in the same process first drops the previous game's ones).
+bool PrepareGameConstants(RPrepareContext& ctx) {
+  ResetGameConstants();
+  return PrepareConstants(ctx.data.constants);
+}
 
 // Compiles the trigger conditions.
 bool PrepareTriggerConditions(RPrepareContext&) { return PrepareTriggers(); }
 
-// Compiles every script; filled in by the function registry and scripts
-// (src/code).
-bool CompileScripts(RPrepareContext&) { return true; }
+// Compiles every script; the first failure has been reported as fatal.
+bool CompileGameScripts(RPrepareContext&) { return CompileScripts(); }
 
 // Compiles the actions of every time line.
 bool CompileTimeLines(RPrepareContext&) { return CompileAllTimeLines(); }
@@ -59,9 +63,9 @@ const std::vector<RPrepareStep>& PrepareSteps() {
       {-1, "", ApplyPriority, nullptr},
       {50, "Extracting included files", ExtractIncludedFiles, msg::kExtractFailed},
       {55, "Preparing extension pacakges", PrepareExtensions, msg::kPrepareExtensions},
-      {60, "Preparing constants", PrepareConstants, msg::kPrepareConstants},
+      {60, "Preparing constants", PrepareGameConstants, msg::kPrepareConstants},
       {61, "Preparing triggers", PrepareTriggerConditions, msg::kPrepareTriggers},
-      {62, "Compiling scripts", CompileScripts, msg::kPrepareScripts},
+      {62, "Compiling scripts", CompileGameScripts, msg::kPrepareScripts},
       {70, "Compiling time line actions", CompileTimeLines, msg::kPrepareTimeLines},
       {72, "Compiling object actions", CompileObjects, msg::kPrepareObjects},
       {80, "Preparing sounds", PrepareSounds, msg::kPrepareSounds},

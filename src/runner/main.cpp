@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/sdl/Platform_SDL_Clipboard.h"
 #include "platform/sdl/Platform_SDL_Dialogs.h"
 #include "runner/Runner_Dialogs.h"
 #include "runner/Runner_Form.h"
@@ -34,12 +35,19 @@ int main(int argc, char** argv) {
     if (options.gameFile.empty() && !args.empty()) return app.exit(CLI::ExtrasError(args));
   }
   ApplyEnvironment(options);
-  // Without a display the runner runs headless, as if asked to.
+  // Without a display the runner runs headless, as if asked to. Headless
+  // runs keep the clipboard in memory so that they stay repeatable.
+  platform::CSDLClipboard systemClipboard;
   if (!options.headless) {
-    if (auto dialogs = platform::sdl::CreateDialogs()) SetRunnerDialogs(std::move(dialogs));
-    else options.headless = true;
+    if (auto dialogs = platform::sdl::CreateDialogs()) {
+      SetRunnerDialogs(std::move(dialogs));
+      SetClipboard(&systemClipboard);
+    } else {
+      options.headless = true;
+    }
   }
   int status = RunRunner(options, packed, args);
+  SetClipboard(nullptr);
   SetRunnerDialogs(nullptr);
   return status;
 }

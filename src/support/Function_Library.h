@@ -22,9 +22,10 @@ std::span<const RFunctionEntry> SystemFunctions();
 void SetRegistryGameId(int32_t id);
 void ResetRegistryRoot();
 
-// What execute_program does while it waits for a program to end (the shell
-// keeps its window messages flowing); none by default.
-void SetProgramWaitIdle(std::function<void()> idle);
+// What the game does while it waits (execute_program for a program to end,
+// sleep): the shell keeps its window messages flowing; none by default.
+void SetWaitIdle(std::function<void()> idle);
+const std::function<void()>& WaitIdle();
 
 // Registers every table above once at start-up.
 void RegisterLibraryFunctions();

@@ -16,11 +16,6 @@
 
 namespace {
 
-std::function<void()>& WaitIdle() {
-  static std::function<void()> idle;
-  return idle;
-}
-
 bool Refused(const std::string& prog) {
   if (!SecureMode()) return false;
   ReportError("In Secure mode you cannot execute program " + prog, false);
@@ -93,7 +88,5 @@ const RFunctionEntry kFunctions[] = {
 };
 
 }  // namespace
-
-void SetProgramWaitIdle(std::function<void()> idle) { WaitIdle() = std::move(idle); }
 
 std::span<const RFunctionEntry> ProgramFunctions() { return kFunctions; }

@@ -1,5 +1,9 @@
-// System functions of the game library: the clipboard and the process
-// priority.
+// System functions of the game library: the clipboard, the process
+// priority and sleeping.
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 #include "platform/Platform_Process.h"
 #include "support/Function_File.h"
 #include "support/Function_File_Ini.h"
@@ -12,6 +16,23 @@ namespace {
 CMemoryClipboard gMemoryClipboard;
 IClipboard* gClipboard = nullptr;
 
+std::function<void()> gWaitIdle;
+
+// The whole game waits; window messages keep flowing in short slices so the
+// window stays responsive during a long sleep.
+VQ_HANDLER(F_Sleep) {
+  using namespace std::chrono;
+  double ms = args[0].real;
+  if (!(ms > 0)) return;
+  auto until = steady_clock::now() + microseconds(int64_t(std::llround(std::min(ms, 86400000.0) * 1000.0)));
+  for (;;) {
+    if (gWaitIdle) gWaitIdle();
+    auto now = steady_clock::now();
+    if (now >= until) return;
+    std::this_thread::sleep_for(std::min<steady_clock::duration>(until - now, milliseconds(10)));
+  }
+}
+
 VQ_HANDLER(F_ClipboardHasText) { result.SetReal(Clipboard().HasText() ? 1 : 0); }
 VQ_HANDLER(F_ClipboardGetText) { result.SetString(Clipboard().GetText()); }
 VQ_HANDLER(F_ClipboardSetText) { Clipboard().SetText(args[0].IsString() ? args[0].str : std::string()); }
@@ -23,6 +44,7 @@ VQ_HANDLER(F_SetProgramPriority) {
 const RFunctionEntry kFunctions[] = {
     {"clipboard_has_text", &F_ClipboardHasText, 0}, {"clipboard_get_text", &F_ClipboardGetText, 0},
     {"clipboard_set_text", &F_ClipboardSetText, 1}, {"set_program_priority", &F_SetProgramPriority, 1},
+    {"sleep", &F_Sleep, 1},
 };
 
 }  // namespace
@@ -34,6 +56,9 @@ void SetClipboard(IClipboard* clipboard) {
 }
 
 std::span<const RFunctionEntry> SystemFunctions() { return kFunctions; }
+
+void SetWaitIdle(std::function<void()> idle) { gWaitIdle = std::move(idle); }
+const std::function<void()>& WaitIdle() { return gWaitIdle; }
 
 void RegisterLibraryFunctions() {
   static bool done = false;

@@ -2,6 +2,8 @@
 
 #include "platform/TestDir.h"
 #include "runner/DataNew_Include.h"
+#include "runner/Function_Include.h"
+#include "support/Builtin_Call.h"
 
 namespace fs = std::filesystem;
 
@@ -170,4 +172,25 @@ TEST_F(ShellInclude, ExportAllAndRemoveAll) {
   RemoveIncludedFiles(files, ctx_);
   EXPECT_FALSE(fs::exists(work_ / "a.txt"));
   EXPECT_FALSE(fs::exists(work_ / "tmp/b.txt"));
+}
+
+// Exporting to a location is refused in secure mode, before anything is
+// written; names that no included file has are errors of their own.
+TEST_F(ShellInclude, GameFunctionsOverIncludedFiles) {
+  std::vector<CIncludedFile> files{Included("a.txt", 2, "A")};
+  auto call = [](const char* name, const std::vector<RValue>& args) {
+    return CallBuiltin({IncludeFunctions()}, name, args).error;
+  };
+  SetIncludedFilesForGame(&files, RIncludeContext{ctx_.tempFolder, true});
+  EXPECT_EQ(call("export_include_file_location", {"a.txt", "b.txt"}),
+            "In secure mode you cannot export a file to a location.");
+  EXPECT_FALSE(fs::exists(work_ / "b.txt"));
+  SetIncludedFilesForGame(&files, ctx_);
+  EXPECT_EQ(call("export_include_file_location", {"A.TXT", "b.txt"}), "Trying to export non-existing file.");
+  EXPECT_EQ(call("export_include_file", {"a.txt"}), "");
+  EXPECT_EQ(ReadText(work_ / "a.txt"), "A");
+  EXPECT_FALSE(files[0].hasData);  // freed after export
+  EXPECT_EQ(call("discard_include_file", {"zz"}), "Trying to discard non-existing file.");
+  SetIncludedFilesForGame(nullptr, {});
+  EXPECT_EQ(call("export_include_file", {"a.txt"}), "Trying to export non-existing file.");
 }

@@ -126,6 +126,19 @@ TEST(SystemFunctions, ClipboardInMemory) {
   EXPECT_EQ(CallLib("set_program_priority", {5.0}).error, "");
 }
 
+// sleep keeps the window's messages flowing while it waits; a zero or
+// negative time does not wait at all.
+TEST(SystemFunctions, SleepKeepsMessagesFlowing) {
+  int idles = 0;
+  SetWaitIdle([&] { ++idles; });
+  CallLib("sleep", {-5.0});
+  CallLib("sleep", {0.0});
+  EXPECT_EQ(idles, 0);
+  CallLib("sleep", {25.0});
+  EXPECT_GE(idles, 2);
+  SetWaitIdle(nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -2,26 +2,11 @@
 // runner; each checks the debug messages the game writes to its log.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "platform/TestDir.h"
+#include "support/Scenario.h"
 
 namespace {
-
-struct RScenario {
-  CTestDir dir;
-  std::string Log(const std::string& steps) {
-    std::string game = dir / "game.vqg", log = dir / "log.txt";
-    std::string pack = std::string(VQ_VQPACK) + " build " + (dir / "p") + " -o " + game + " >/dev/null 2>&1";
-    if (std::system(pack.c_str()) != 0) return "<pack failed>";
-    std::string run = std::string(VQ_VANTORQ) + " --headless --no-wait --steps " + steps + " --seed 7 --log " + log +
-                      " " + game + " >/dev/null 2>&1";
-    if (std::system(run.c_str()) != 0) return "<run failed>";
-    return ReadText(log);
-  }
-  void File(const std::string& rel, const std::string& text) { WriteText(dir / ("p/" + rel), text); }
-};
 
 TEST(WorldScenario, EventOrderAlarmsAndRoomChangeInBeginStep) {
   RScenario s;

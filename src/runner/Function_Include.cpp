@@ -1,0 +1,54 @@
+#include "runner/Function_Include.h"
+
+#include <string>
+
+namespace {
+
+std::vector<CIncludedFile>* gFiles = nullptr;
+RIncludeContext gContext;
+
+CIncludedFile* Named(const RValue& name) {
+  if (!gFiles || !name.IsString()) return nullptr;
+  return IncludedFileAt(*gFiles, FindIncludedFile(*gFiles, name.str));
+}
+
+VQ_HANDLER(F_ExportIncludeFile) {
+  CIncludedFile* file = Named(args[0]);
+  if (!file) return ReportError("Trying to export non-existing file.", false);
+  file->ExportAsConfigured(gContext);
+}
+
+VQ_HANDLER(F_ExportIncludeFileLocation) {
+  CIncludedFile* file = Named(args[0]);
+  if (!file) return ReportError("Trying to export non-existing file.", false);
+  if (gContext.secureMode) return ReportError("In secure mode you cannot export a file to a location.", false);
+  if (args[1].IsString()) file->ExportTo(args[1].str);
+}
+
+VQ_HANDLER(F_DiscardIncludeFile) {
+  CIncludedFile* file = Named(args[0]);
+  if (!file) return ReportError("Trying to discard non-existing file.", false);
+  file->Discard();
+}
+
+const RFunctionEntry kFunctions[] = {
+    {"export_include_file", &F_ExportIncludeFile, 1},
+    {"export_include_file_location", &F_ExportIncludeFileLocation, 2},
+    {"discard_include_file", &F_DiscardIncludeFile, 1},
+};
+
+}  // namespace
+
+void SetIncludedFilesForGame(std::vector<CIncludedFile>* files, const RIncludeContext& ctx) {
+  gFiles = files;
+  gContext = ctx;
+}
+
+std::span<const RFunctionEntry> IncludeFunctions() { return kFunctions; }
+
+void RegisterIncludeFunctions() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterFunctionTable(kFunctions);
+}

@@ -1,0 +1,25 @@
+// Whole games for tests: a project folder written file by file, packed by
+// vqpack and played headless by the runner with a fixed seed; the result is
+// what the game wrote to its log (debug messages and runtime errors).
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/TestDir.h"
+
+struct RScenario {
+  CTestDir dir;
+  // Packs the project and plays it for `steps` steps; extra runner options
+  // go before the game file.
+  std::string Log(const std::string& steps, const std::string& options = "") {
+    std::string game = dir / "game.vqg", log = dir / "log.txt";
+    std::string pack = std::string(VQ_VQPACK) + " build " + (dir / "p") + " -o " + game + " >/dev/null 2>&1";
+    if (std::system(pack.c_str()) != 0) return "<pack failed>";
+    std::string run = std::string(VQ_VANTORQ) + " --headless --no-wait --steps " + steps + " --seed 7 --log " + log +
+                      " " + options + " " + game + " >/dev/null 2>&1";
+    if (std::system(run.c_str()) != 0) return "<run failed>";
+    return ReadText(log);
+  }
+  void File(const std::string& rel, const std::string& text) { WriteText(dir / ("p/" + rel), text); }
+};
