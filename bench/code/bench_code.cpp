@@ -1,14 +1,17 @@
 // Runs a code file as `vantorq --exec` does, optionally with scripts given
 // as name=file pairs before it (the language has no functions of its own,
 // so recursion benchmarks need a script):
-//   bench_code [-s name=file]... FILE [args...]
+// and optionally N more instances of object 1 (ids 100001 and up):
+//   bench_code [-i N] [-s name=file]... FILE [args...]
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
+#include "code/Code_World.h"
 #include "code/Script_Class.h"
 #include "code/Script_Main.h"
 #include "platform/Platform_Files.h"
@@ -18,6 +21,11 @@ int main(int argc, char** argv) {
   InitCodeLayer();
   ResourceList<CScript> scripts;
   int i = 1;
+  int instances = 0;
+  if (i + 1 < argc && std::string(argv[i]) == "-i") {
+    instances = std::atoi(argv[i + 1]);
+    i += 2;
+  }
   for (; i + 1 < argc && std::string(argv[i]) == "-s"; i += 2) {
     std::string entry = argv[i + 1];
     size_t eq = entry.find('=');
@@ -31,13 +39,15 @@ int main(int argc, char** argv) {
     scripts.Add(std::move(s), entry.substr(0, eq));
   }
   if (i >= argc) {
-    std::fprintf(stderr, "usage: bench_code [-s name=file]... FILE [args...]\n");
+    std::fprintf(stderr, "usage: bench_code [-i N] [-s name=file]... FILE [args...]\n");
     return 2;
   }
   SetScripts(&scripts);
   if (!CompileScripts()) return 1;
   std::vector<std::string> args(argv + i + 1, argv + argc);
-  int status = RunExecFile(argv[i], args);
+  int status = RunExecFile(argv[i], args, [instances](CSimpleWorld& world) {
+    for (int k = 1; k <= instances; ++k) world.AddInstance(100000 + k, 1);
+  });
   SetScripts(nullptr);
   return status;
 }

@@ -35,6 +35,9 @@ inline void Assign(RValue& dst, const RValue& src) {
 inline CVariableList* SelfVariables(RCodeContext& context) {
   return context.self ? CodeWorld().VariablesOf(context.self) : nullptr;
 }
+inline CVariableList* OtherVariables(RCodeContext& context) {
+  return context.other ? CodeWorld().VariablesOf(context.other) : nullptr;
+}
 
 // The storage of a fixed-scope reference with a fast path, or null when it
 // is missing.
@@ -49,11 +52,40 @@ inline CVariableList* SelfVariables(RCodeContext& context) {
       return context.selfVars ? context.selfVars->LookupPlain(node.id, node.hint) : nullptr;
     case FAST_GLOBAL_VAR:
       return GlobalVariables().LookupPlain(node.id, node.hint);
+    case FAST_OTHER_VAR: {
+      CVariableList* vars = OtherVariables(context);
+      return vars ? vars->LookupPlain(node.id, node.hint) : nullptr;
+    }
     case FAST_ARGUMENT:
       return &g_argumentSlots[node.slot];
     default:
       return nullptr;
   }
+}
+
+// The variable list an element reference with a fast path names, as the
+// general scope access would choose it; null when there is none (no self,
+// no local written yet).
+inline CVariableList* ElementList(RCodeContext& context, const RToken& node) {
+  switch (node.scope) {
+    case SCOPE_LOCAL: return context.locals.get();
+    case SCOPE_UNQUALIFIED:
+      if (IsDeclaredGlobal(node.id)) return &GlobalVariables();
+      [[fallthrough]];
+    case SCOPE_SELF: return context.selfVars;
+    default: return &GlobalVariables();
+  }
+}
+
+// An element reference with a fast path: evaluates the indices, then finds
+// the storage (null when the variable or the element is missing); false
+// after an error.
+inline bool ElementLookup(RCodeContext& context, const RToken& node, const RValue*& p, int32_t& element) {
+  if (!ResolveElement(context, node, element)) return false;
+  CVariableList* vars = ElementList(context, node);
+  const RVariable* v = vars ? vars->FindHinted(node.id, node.hint) : nullptr;
+  p = v ? CVariableList::ElementOf(*v, element) : nullptr;
+  return true;
 }
 
 // The value of an operand without copying it when it already lies somewhere
@@ -62,47 +94,140 @@ inline const RValue* Operand(RCodeContext& context, const RToken& node, RValue& 
   if (node.kind == NODE_CONSTANT) return &node.value;
   if (node.kind == NODE_FIXED_VARIABLE && node.fast != FAST_NONE) {
     if (const RValue* p = FastLookup(context, node)) return p;
+  } else if (node.kind == NODE_VARIABLE && node.fast == FAST_ELEMENT) {
+    const RValue* p = nullptr;
+    int32_t element = 0;
+    if (!ElementLookup(context, node, p, element)) return nullptr;
+    if (p) return p;
+    return MissingVariable(context, node, element, scratch) ? &scratch : nullptr;
   }
   return EvaluateNode(context, node, scratch) ? &scratch : nullptr;
+}
+
+// Arithmetic and comparison of two reals: false when the operator is not
+// one of these or would fail (division by 0) or leave the common range
+// (div and mod beyond 32 bits), for the shared operator routine to handle.
+inline bool RealBinary(int32_t op, double l, double r, double& v) {
+  switch (op) {
+    case TK_DIV:
+    case TK_MOD: {
+      if (r == 0.0) return false;
+      double q = std::trunc(l / r);
+      if (!(q > -2147483648.0 && q < 2147483648.0)) return false;
+      v = op == TK_DIV ? q : l - q * r;
+      return true;
+    }
+    case TK_DIVIDE:
+      if (r == 0.0) return false;
+      v = l / r;
+      return true;
+    case TK_PLUS: v = l + r; return true;
+    case TK_MINUS: v = l - r; return true;
+    case TK_TIMES: v = l * r; return true;
+    case TK_LESS: v = (l - r) < -kCompareTolerance; return true;
+    case TK_LESS_EQUAL: v = (l - r) <= kCompareTolerance; return true;
+    case TK_GREATER: v = (l - r) > kCompareTolerance; return true;
+    case TK_GREATER_EQUAL: v = (l - r) >= -kCompareTolerance; return true;
+    case TK_EQUAL: {
+      double d = l - r;
+      v = d > -kCompareTolerance && d < kCompareTolerance;
+      return true;
+    }
+    case TK_NOT_EQUAL: {
+      double d = l - r;
+      v = d < -kCompareTolerance || d > kCompareTolerance;
+      return true;
+    }
+    default: return false;
+  }
 }
 
 // Arithmetic and comparison of two reals inline; everything else (and
 // every error) goes through the shared operator routine.
 inline bool Binary(RCodeContext& context, int32_t op, int32_t position, RValue& left, const RValue& right) {
   if (left.kind == VALUE_REAL && right.kind == VALUE_REAL) {
-    const double r = right.real;
-    switch (op) {
-      case TK_DIV:
-      case TK_MOD: {
-        // Quotients within the 32-bit range; the rest (and 0) take the
-        // general routine.
-        if (r == 0.0) break;
-        double q = std::trunc(left.real / r);
-        if (!(q > -2147483648.0 && q < 2147483648.0)) break;
-        left.real = op == TK_DIV ? q : left.real - q * r;
-        return true;
-      }
-      case TK_PLUS: left.real += r; return true;
-      case TK_MINUS: left.real -= r; return true;
-      case TK_TIMES: left.real *= r; return true;
-      case TK_LESS: left.real = (left.real - r) < -kCompareTolerance; return true;
-      case TK_LESS_EQUAL: left.real = (left.real - r) <= kCompareTolerance; return true;
-      case TK_GREATER: left.real = (left.real - r) > kCompareTolerance; return true;
-      case TK_GREATER_EQUAL: left.real = (left.real - r) >= -kCompareTolerance; return true;
-      case TK_EQUAL: {
-        double d = left.real - r;
-        left.real = d > -kCompareTolerance && d < kCompareTolerance;
-        return true;
-      }
-      case TK_NOT_EQUAL: {
-        double d = left.real - r;
-        left.real = d < -kCompareTolerance || d > kCompareTolerance;
-        return true;
-      }
-      default: break;
-    }
+    if (RealBinary(op, left.real, right.real, left.real)) return true;
+  } else if (left.kind == VALUE_STRING && right.kind == VALUE_STRING && (op == TK_EQUAL || op == TK_NOT_EQUAL)) {
+    // Equal strings are exactly the byte-equal ones.
+    const bool equal = left.str == right.str;
+    left.SetReal(equal == (op == TK_EQUAL) ? 1.0 : 0.0);
+    return true;
   }
   return BinaryOperation(*context.code, op, position, left, right);
+}
+
+constexpr uint8_t kMaxRealMisses = 8;
+
+inline void SetReal(RValue& out, double v) {
+  out.kind = VALUE_REAL;
+  out.real = v;
+  if (!out.str.empty()) out.str.clear();
+}
+
+// A pure node (see RToken::pure) on plain reals: false, with nothing
+// recorded, when a value read is missing or not a real or an operator would
+// fail; the caller then evaluates the node in full, which reads the same
+// values and reports what is wrong.
+bool TryReal(RCodeContext& context, const RToken& node, double& v);
+
+// TryReal with its most common operands (constants and variables) inline.
+[[gnu::always_inline]] inline bool RealOperand(RCodeContext& context, const RToken& node, double& v) {
+  if (node.kind == NODE_CONSTANT) {
+    v = node.value.real;
+    return node.value.kind == VALUE_REAL;
+  }
+  if (node.kind == NODE_FIXED_VARIABLE) {
+    const RValue* p = FastLookup(context, node);
+    if (!p || p->kind != VALUE_REAL) return false;
+    v = p->real;
+    return true;
+  }
+  return TryReal(context, node, v);
+}
+
+bool TryReal(RCodeContext& context, const RToken& node, double& v) {
+  switch (node.kind) {
+    case NODE_CONSTANT:
+      v = node.value.real;
+      return node.value.kind == VALUE_REAL;
+    case NODE_FIXED_VARIABLE: {
+      const RValue* p = FastLookup(context, node);
+      if (!p || p->kind != VALUE_REAL) return false;
+      v = p->real;
+      return true;
+    }
+    case NODE_VARIABLE: {
+      int64_t element = 0;
+      for (size_t i = 1; i < node.children.size(); ++i) {
+        double d;
+        if (!RealOperand(context, node.children[i], d)) return false;
+        const int64_t k = RoundIndex(d);
+        if (k < 0 || k >= kArrayRowLength) return false;
+        element = element * kArrayRowLength + k;
+      }
+      CVariableList* vars = ElementList(context, node);
+      const RVariable* var = vars ? vars->FindHinted(node.id, node.hint) : nullptr;
+      const RValue* p = var ? CVariableList::ElementOf(*var, int32_t(element)) : nullptr;
+      if (!p || p->kind != VALUE_REAL) return false;
+      v = p->real;
+      return true;
+    }
+    case NODE_UNARY:
+      if (!RealOperand(context, node.children[0], v)) return false;
+      switch (node.id) {
+        case TK_MINUS: v = -v; return true;
+        case TK_PLUS: return true;
+        case TK_NOT: v = v < 0.5 ? 1.0 : 0.0; return true;
+        default: return false;
+      }
+    case NODE_BINARY: {
+      double l, r;
+      if (!RealOperand(context, node.children[0], l) || !RealOperand(context, node.children[1], r)) return false;
+      return RealBinary(node.id, l, r, v);
+    }
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -122,13 +247,39 @@ bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out) {
       }
       return ReadReference(context, node, out);
     case NODE_VARIABLE:
+      if (node.fast == FAST_ELEMENT) {
+        const RValue* p = nullptr;
+        int32_t element = 0;
+        if (!ElementLookup(context, node, p, element)) return false;
+        if (p) {
+          Assign(out, *p);
+          return true;
+        }
+        return MissingVariable(context, node, element, out);
+      }
       return ReadReference(context, node, out);
     case NODE_CALL:
       return CallFunction(context, node, out);
     case NODE_UNARY:
+      if (node.pure && node.realMisses < kMaxRealMisses) {
+        double v;
+        if (TryReal(context, node, v)) {
+          SetReal(out, v);
+          return true;
+        }
+        ++node.realMisses;
+      }
       if (!EvaluateNode(context, node.children[0], out)) return false;
       return UnaryOperation(*context.code, node.id, node.position, out);
     case NODE_BINARY: {
+      if (node.pure && node.realMisses < kMaxRealMisses) {
+        double v;
+        if (TryReal(context, node, v)) {
+          SetReal(out, v);
+          return true;
+        }
+        ++node.realMisses;
+      }
       if (!EvaluateNode(context, node.children[0], out)) return false;
       RValue scratch;
       const RValue* right = Operand(context, node.children[1], scratch);
@@ -139,6 +290,10 @@ bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out) {
       RecordCodeError(*context.code, node.position, "(Sub-)expression expected.");
       return false;
   }
+}
+
+const RValue* EvaluateOperand(RCodeContext& context, const RToken& node, RValue& scratch) {
+  return Operand(context, node, scratch);
 }
 
 namespace {
@@ -170,10 +325,7 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
     if (!EvaluateNode(context, valueNode, result)) return EStatus::Error;
     RValue* slot = nullptr;
     switch (target.fast) {
-      case FAST_LOCAL_VAR:
-        if (!context.locals) context.locals = std::make_unique<CVariableList>();
-        slot = &context.locals->PlainSlot(target.id, target.hint);
-        break;
+      case FAST_LOCAL_VAR: slot = &context.Locals().PlainSlot(target.id, target.hint); break;
       case FAST_UNQUALIFIED_VAR:
         if (IsDeclaredGlobal(target.id)) {
           slot = &GlobalVariables().PlainSlot(target.id, target.hint);
@@ -184,6 +336,9 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
         if (context.selfVars) slot = &context.selfVars->PlainSlot(target.id, target.hint);
         break;
       case FAST_GLOBAL_VAR: slot = &GlobalVariables().PlainSlot(target.id, target.hint); break;
+      case FAST_OTHER_VAR:
+        if (CVariableList* vars = OtherVariables(context)) slot = &vars->PlainSlot(target.id, target.hint);
+        break;
       case FAST_ARGUMENT:
         ++g_argumentWrites;
         slot = &g_argumentSlots[target.slot];
@@ -215,6 +370,31 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
     result = std::move(current);
     if (!ScopeSetVariable(context, target.scope, target.id, 0, result))
       return Fail(context, node.position, "Cannot assign to the variable");
+    return EStatus::Normal;
+  }
+
+  if (target.kind == NODE_VARIABLE && target.fast == FAST_ELEMENT) {
+    // An element of a user variable: indices, then the value, then the store.
+    int32_t element = 0;
+    if (!ResolveElement(context, target, element)) return EStatus::Error;
+    if (op == TK_ASSIGN) {
+      if (!EvaluateNode(context, valueNode, result)) return EStatus::Error;
+    } else {
+      RValue scratch;
+      const RValue* value = Operand(context, valueNode, scratch);
+      if (!value) return EStatus::Error;
+      CVariableList* vars = ElementList(context, target);
+      const RVariable* v = vars ? vars->FindHinted(target.id, target.hint) : nullptr;
+      const RValue* stored = v ? CVariableList::ElementOf(*v, element) : nullptr;
+      RValue current;
+      if (stored) current = *stored;
+      else if (!MissingVariable(context, target, element, current)) return EStatus::Error;
+      if (!Binary(context, CompoundOperator(op), valueNode.position, current, *value)) return EStatus::Error;
+      result = std::move(current);
+    }
+    CVariableList* vars = target.scope == SCOPE_LOCAL ? &context.Locals() : ElementList(context, target);
+    if (!vars) return Fail(context, node.position, "Cannot assign to the variable");
+    Assign(vars->ElementSlot(target.id, element, target.hint), result);
     return EStatus::Normal;
   }
 

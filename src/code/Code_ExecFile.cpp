@@ -31,7 +31,8 @@ void SetDebugMessagesToStdout(bool on) { g_debugToStdout = on; }
 
 void RegisterExecFunctions() { RegisterFunction("show_debug_message", &ShowDebugMessage, 1); }
 
-int RunExecFile(const std::string& path, const std::vector<std::string>& args) {
+int RunExecFile(const std::string& path, const std::vector<std::string>& args,
+                const std::function<void(CSimpleWorld&)>& setup) {
   InitCodeLayer();
   std::vector<uint8_t> bytes;
   if (!platform::FileExists(path) || !platform::ReadWholeFile(path, bytes)) {
@@ -47,6 +48,7 @@ int RunExecFile(const std::string& path, const std::vector<std::string>& args) {
 
   CSimpleWorld world;
   CInstance* self = world.AddInstance(100000, 0);
+  if (setup) setup(world);
   SetCodeWorld(&world);
   InitGlobals();
   ClearErrorPlace();

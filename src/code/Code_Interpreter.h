@@ -14,6 +14,16 @@ EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& resu
 EStatus RunProgram(RCodeContext& context, const RToken& root, RValue& result);
 bool CallFunction(RCodeContext& context, const RToken& node, RValue& out);
 
+// RoundToInteger for an array index: whole numbers (the common case) go
+// without the library call.
+inline int64_t RoundIndex(double r) {
+  if (r >= 0.0 && r < 2147483648.0) {
+    const int64_t k = int64_t(r);
+    if (double(k) == r) return k;
+  }
+  return RoundToInteger(r);
+}
+
 // A resolved reference: where a variable reference points.
 struct RReference {
   int32_t scope = 0;
@@ -21,6 +31,13 @@ struct RReference {
   int32_t element = 0;
 };
 bool ResolveReference(RCodeContext& context, const RToken& node, RReference& ref);
+// The flat element of an indexed reference, its index expressions
+// evaluated; false after the report.
+bool ResolveElement(RCodeContext& context, const RToken& node, int32_t& element);
+// The value of an expression, without a copy when it already lies in
+// storage (a constant, a variable), otherwise evaluated into `scratch`;
+// null after an error. The pointer is valid until the next evaluation.
+const RValue* EvaluateOperand(RCodeContext& context, const RToken& node, RValue& scratch);
 bool ReadReference(RCodeContext& context, const RToken& node, RValue& out);
 // Reports a missing variable at the node (or gives 0 when missing values
 // read as zero); false after a report.

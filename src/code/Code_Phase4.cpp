@@ -23,7 +23,10 @@ class CFinisher {
         return true;
       case NODE_VARIABLE: return Reference(node);
       case NODE_UNARY:
-        if (node.children[0].kind != NODE_CONSTANT) return true;
+        if (node.children[0].kind != NODE_CONSTANT) {
+          node.pure = (node.id == TK_MINUS || node.id == TK_PLUS || node.id == TK_NOT) && PureOperand(node.children[0]);
+          return true;
+        }
         {
           RValue v = node.children[0].value;
           if (!UnaryOperation(code_, node.id, node.position, v)) return false;
@@ -31,7 +34,10 @@ class CFinisher {
         }
         return true;
       case NODE_BINARY:
-        if (node.children[0].kind != NODE_CONSTANT || node.children[1].kind != NODE_CONSTANT) return true;
+        if (node.children[0].kind != NODE_CONSTANT || node.children[1].kind != NODE_CONSTANT) {
+          node.pure = PureBinaryOperator(node.id) && PureOperand(node.children[0]) && PureOperand(node.children[1]);
+          return true;
+        }
         {
           RValue v = node.children[0].value;
           if (!BinaryOperation(code_, node.id, node.position, v, node.children[1].value)) return false;
@@ -44,6 +50,33 @@ class CFinisher {
   }
 
  private:
+  static bool PureBinaryOperator(int32_t op) {
+    switch (op) {
+      case TK_PLUS: case TK_MINUS: case TK_TIMES: case TK_DIVIDE: case TK_DIV: case TK_MOD:
+      case TK_LESS: case TK_LESS_EQUAL: case TK_EQUAL: case TK_NOT_EQUAL: case TK_GREATER_EQUAL: case TK_GREATER:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Whether an operand only reads: a real constant, a variable with a fast
+  // path, an element with such indices, or a pure node.
+  static bool PureOperand(const RToken& n) {
+    switch (n.kind) {
+      case NODE_CONSTANT: return n.value.kind == VALUE_REAL;
+      case NODE_FIXED_VARIABLE: return n.fast != FAST_NONE;
+      case NODE_VARIABLE:
+        if (n.fast != FAST_ELEMENT) return false;
+        for (size_t i = 1; i < n.children.size(); ++i)
+          if (!PureOperand(n.children[i])) return false;
+        return true;
+      case NODE_UNARY:
+      case NODE_BINARY: return n.pure;
+      default: return false;
+    }
+  }
+
   static void MakeConstant(RToken& node, RValue value) {
     node.kind = NODE_CONSTANT;
     node.value = std::move(value);
@@ -60,6 +93,10 @@ class CFinisher {
       if (scope.value.kind == VALUE_REAL) {
         node.fast = FAST_CONST_SCOPE;
         node.scope = RoundToInt32(scope.value.real);
+        if (node.id >= kBuiltinIdLimit && node.children.size() <= 3 &&
+            (node.scope == SCOPE_UNQUALIFIED || node.scope == SCOPE_SELF || node.scope == SCOPE_LOCAL ||
+             node.scope == SCOPE_GLOBAL))
+          node.fast = FAST_ELEMENT;
       }
       return true;
     }
@@ -90,6 +127,7 @@ class CFinisher {
     switch (node.scope) {
       case SCOPE_UNQUALIFIED: node.fast = FAST_UNQUALIFIED_VAR; break;
       case SCOPE_SELF: node.fast = FAST_SELF_VAR; break;
+      case SCOPE_OTHER: node.fast = FAST_OTHER_VAR; break;
       case SCOPE_LOCAL: node.fast = FAST_LOCAL_VAR; break;
       case SCOPE_GLOBAL: node.fast = FAST_GLOBAL_VAR; break;
       default: break;

@@ -63,6 +63,8 @@ enum EFastKind : int32_t {
   FAST_GLOBAL_VAR,    // fixed scope global
   FAST_ARGUMENT,      // argument0 .. argument15 through self, other or a plain name
   FAST_CONST_SCOPE,   // an indexed reference whose scope is a real constant (in scope)
+  FAST_OTHER_VAR,     // fixed scope other, user variable
+  FAST_ELEMENT,       // FAST_CONST_SCOPE on a user variable of self, local, global or a plain name
 };
 
 // A node of the code tree.
@@ -74,6 +76,12 @@ struct RToken {
   int32_t fast = FAST_NONE;
   int32_t slot = 0;  // FAST_ARGUMENT: the argument slot
   mutable int32_t hint = 0;  // fast variable paths: the position last found in its list
+  // Unary and binary nodes: arithmetic over reads only (no calls, no string
+  // constants), which the interpreter first tries on plain reals.
+  bool pure = false;
+  // Pure nodes: how often the plain-real attempt failed (values that are
+  // strings); past a few failures the node is always evaluated in full.
+  mutable uint8_t realMisses = 0;
   RValue value;
   std::vector<RToken> children;
 };

@@ -6,13 +6,14 @@
 namespace {
 // An array index: false after the report.
 bool Index(RCodeContext& context, const RToken& expr, int64_t& index) {
-  RValue v;
-  if (!EvaluateNode(context, expr, v)) return false;
-  if (v.kind != VALUE_REAL) {
+  RValue scratch;
+  const RValue* v = EvaluateOperand(context, expr, scratch);
+  if (!v) return false;
+  if (v->kind != VALUE_REAL) {
     RecordCodeError(*context.code, expr.position, "Wrong type of array index");
     return false;
   }
-  index = RoundToInteger(v.real);
+  index = RoundIndex(v->real);
   if (index < 0) {
     RecordCodeError(*context.code, expr.position, "Negative array index");
     return false;
@@ -32,7 +33,7 @@ bool ResolveReference(RCodeContext& context, const RToken& node, RReference& ref
     ref.element = 0;
     return true;
   }
-  if (node.fast == FAST_CONST_SCOPE) {
+  if (node.fast == FAST_CONST_SCOPE || node.fast == FAST_ELEMENT) {
     ref.scope = node.scope;
   } else {
     RValue scope;
@@ -43,7 +44,11 @@ bool ResolveReference(RCodeContext& context, const RToken& node, RReference& ref
     }
     ref.scope = RoundToInt32(scope.real);
   }
-  ref.element = 0;
+  return ResolveElement(context, node, ref.element);
+}
+
+bool ResolveElement(RCodeContext& context, const RToken& node, int32_t& element) {
+  element = 0;
   if (node.children.size() >= 2) {
     int64_t i = 0;
     if (!Index(context, node.children[1], i)) return false;
@@ -52,7 +57,7 @@ bool ResolveReference(RCodeContext& context, const RToken& node, RReference& ref
       if (!Index(context, node.children[2], j)) return false;
       i = i * kArrayRowLength + j;
     }
-    ref.element = int32_t(i);
+    element = int32_t(i);
   }
   return true;
 }

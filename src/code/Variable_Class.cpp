@@ -54,12 +54,15 @@ RValue& CVariableList::PlainSlot(int32_t id) {
 }
 
 void CVariableList::SetValue(int32_t id, int32_t element, const RValue& value) {
-  if (element <= 0) {
-    PlainSlot(id) = value;
-    return;
-  }
-  RVariable* v = Find(id);
+  int32_t hint = -1;
+  ElementSlot(id, element, hint) = value;
+}
+
+RValue& CVariableList::ElementSlot(int32_t id, int32_t element, int32_t& hint) {
+  if (element <= 0) return PlainSlot(id, hint);
+  RVariable* v = FindHinted(id, hint);
   if (!v) {
+    hint = int32_t(vars_.size());
     vars_.emplace_back();
     v = &vars_.back();
     v->id = id;
@@ -68,7 +71,7 @@ void CVariableList::SetValue(int32_t id, int32_t element, const RValue& value) {
   if (v->rows.size() < r + 1) v->rows.resize(r + 1);
   std::vector<RValue>& row = v->rows[r];
   if (row.size() < c + 1) row.resize(c + 1);
-  row[c] = value;
+  return row[c];
 }
 
 const RValue* CVariableList::LookupElement(const RVariable& v, int32_t element) {

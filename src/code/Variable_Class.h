@@ -102,15 +102,26 @@ class CVariableList {
   }
   // The same through a position remembered by the caller: a variable never
   // moves within its list, so the last position found is checked first.
-  RValue* LookupPlain(int32_t id, int32_t& hint) {
-    if (size_t(hint) < vars_.size() && vars_[size_t(hint)].id == id) return &vars_[size_t(hint)].value;
+  RVariable* FindHinted(int32_t id, int32_t& hint) {
+    if (size_t(hint) < vars_.size() && vars_[size_t(hint)].id == id) return &vars_[size_t(hint)];
     for (size_t i = vars_.size(); i-- > 0;)
       if (vars_[i].id == id) {
         hint = int32_t(i);
-        return &vars_[i].value;
+        return &vars_[i];
       }
     return nullptr;
   }
+  RValue* LookupPlain(int32_t id, int32_t& hint) {
+    RVariable* v = FindHinted(id, hint);
+    return v ? &v->value : nullptr;
+  }
+  // The storage of an element (0 is the plain value) of a found variable,
+  // or null when the element does not exist.
+  static const RValue* ElementOf(const RVariable& v, int32_t element) {
+    return element == 0 ? &v.value : LookupElement(v, element);
+  }
+  // The element's storage, creating the variable and array cells as needed.
+  RValue& ElementSlot(int32_t id, int32_t element, int32_t& hint);
   RValue& PlainSlot(int32_t id, int32_t& hint) {
     if (RValue* v = LookupPlain(id, hint)) return *v;
     hint = int32_t(vars_.size());

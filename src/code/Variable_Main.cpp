@@ -123,6 +123,24 @@ void LoadGlobals(CStream& s) {
 
 // --- instances and scopes -------------------------------------------------------
 
+namespace {
+std::vector<std::unique_ptr<CVariableList>> g_freeLocals;
+// Enough for deep recursion; past it released lists are freed.
+constexpr size_t kMaxFreeLocals = 256;
+}  // namespace
+
+std::unique_ptr<CVariableList> AcquireLocals() {
+  if (g_freeLocals.empty()) return std::make_unique<CVariableList>();
+  std::unique_ptr<CVariableList> list = std::move(g_freeLocals.back());
+  g_freeLocals.pop_back();
+  return list;
+}
+
+void ReleaseLocals(std::unique_ptr<CVariableList> list) {
+  list->Clear();
+  if (g_freeLocals.size() < kMaxFreeLocals) g_freeLocals.push_back(std::move(list));
+}
+
 bool InstanceGetVariable(CInstance* instance, int32_t id, int32_t element, RValue& out) {
   if (id < kBuiltinIdLimit) {
     if (id < 0 || id >= int32_t(g_builtins.size()) || !g_builtins[size_t(id)].read) return false;
@@ -193,8 +211,7 @@ bool ScopeGetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t 
 bool ScopeSetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t element, const RValue& value) {
   switch (scope) {
     case -7:
-      if (!context.locals) context.locals = std::make_unique<CVariableList>();
-      context.locals->SetValue(id, element, value);
+      context.Locals().SetValue(id, element, value);
       return true;
     case -6:
       if (IsDeclaredGlobal(id)) {

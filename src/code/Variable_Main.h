@@ -54,13 +54,29 @@ void LoadGlobals(CStream& s);
 bool InstanceGetVariable(CInstance* instance, int32_t id, int32_t element, RValue& out);
 bool InstanceSetVariable(CInstance* instance, int32_t id, int32_t element, const RValue& value);
 
+// Lists for local variables, kept for reuse so that a run (a script call)
+// does not allocate them anew; a released list is emptied first.
+std::unique_ptr<CVariableList> AcquireLocals();
+void ReleaseLocals(std::unique_ptr<CVariableList> list);
+
 // The context of one run of a piece of code; `with` changes self and other.
 struct RCodeContext {
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   CVariableList* selfVars = nullptr;      // self's variable list, kept with self
-  std::unique_ptr<CVariableList> locals;  // created by the first write to a local
+  std::unique_ptr<CVariableList> locals;  // taken by the first write to a local
   const CCode* code = nullptr;
+
+  RCodeContext() = default;
+  RCodeContext(const RCodeContext&) = delete;
+  RCodeContext& operator=(const RCodeContext&) = delete;
+  ~RCodeContext() {
+    if (locals) ReleaseLocals(std::move(locals));
+  }
+  CVariableList& Locals() {
+    if (!locals) locals = AcquireLocals();
+    return *locals;
+  }
 };
 bool ScopeGetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t element, RValue& out);
 bool ScopeSetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t element, const RValue& value);

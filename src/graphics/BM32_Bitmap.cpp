@@ -1,5 +1,6 @@
 #include "graphics/BM32_Bitmap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runner/Support_Stream.h"
@@ -153,4 +154,20 @@ std::vector<uint8_t> TBitmap32::SaveBMP() const {
   Put32(v, 34, uint32_t(bytes));
   if (bytes) std::memcpy(v.data() + 54, pixels_.data(), bytes);
   return v;
+}
+
+void TBitmap32::OpaqueWhenNoAlpha() {
+  for (uint32_t p : pixels_)
+    if (p >> 24) return;
+  for (uint32_t& p : pixels_) p |= 0xFF000000u;
+}
+
+TBitmap32 TBitmap32::Part(int x, int y, int w, int h) const {
+  TBitmap32 out(w, h);
+  for (int j = 0; j < out.Height(); ++j)
+    for (int i = 0; i < out.Width(); ++i) {
+      int sx = x + i, sy = y + j;
+      if (sx >= 0 && sy >= 0 && sx < width_ && sy < height_) out.SetPixel(i, j, Pixel(sx, sy));
+    }
+  return out;
 }

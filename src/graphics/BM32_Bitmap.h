@@ -36,6 +36,12 @@ class TBitmap32 {
   // A 32-bit top-down bitmap file with alpha kept.
   std::vector<uint8_t> SaveBMP() const;
 
+  // Preparation of loaded pictures, in place, row by row from the top.
+  // When no pixel has any alpha the picture had none: make it opaque.
+  void OpaqueWhenNoAlpha();
+  // The rectangle (x, y, w, h) cut out; parts outside the image stay 0.
+  TBitmap32 Part(int x, int y, int w, int h) const;
+
   bool operator==(const TBitmap32& o) const {
     return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_;
   }

@@ -1,5 +1,11 @@
 #include "graphics/Font_Class.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "graphics/Graphics_Texture.h"
+#include "graphics/Sprite_Class.h"
+#include "platform/Platform_Font.h"
 #include "runner/Support_Stream.h"
 
 namespace {
@@ -43,4 +49,136 @@ void CFont::Save(CStream& s) const {
   s.WriteInt(sheetWidth);
   s.WriteInt(sheetHeight);
   s.WriteBlockBytes(sheet.data(), sheet.size());
+}
+
+// --- behaviour ------------------------------------------------------------------
+
+void CFont::Reset() {
+  FreeTexture();
+  *this = CFont{};
+}
+
+void CFont::FreeTexture() {
+  ::FreeTexture(texture);
+  texture = -1;
+}
+
+void CFont::MakeTexture() {
+  FreeTexture();
+  if (sprite >= 0 || name.empty() || sheet.empty()) return;
+  texture = TextureFromAlphaMap(sheetWidth, sheetHeight, sheet.data());
+}
+
+int CFont::CharAdvance(int c) const {
+  if (Covers(c)) return glyphs[size_t(c)].advance;
+  if (Covers(32)) return glyphs[32].advance;
+  return Covers(first) ? glyphs[size_t(first)].advance : 0;
+}
+
+int CFont::LineWidth(const std::string& text) const {
+  int w = 0;
+  for (unsigned char ch : text) w += CharAdvance(ch);
+  return w;
+}
+
+int CFont::LineHeight() const { return first >= 0 && first < 256 ? glyphs[size_t(first)].height : 0; }
+
+bool CFont::CreateFromSystemFont(const std::string& face, int sz, bool b, bool i, int f, int l) {
+  FreeTexture();
+  name = face;
+  size = sz;
+  bold = b;
+  italic = i;
+  first = std::max(f, 0);
+  last = std::min(l, 255);
+  sprite = -1;
+  bool ok = BuildGlyphSheet();
+  MakeTexture();
+  return ok;
+}
+
+bool CFont::BuildGlyphSheet() {
+  glyphs = {};
+  sheet.clear();
+  sheetWidth = sheetHeight = 0;
+  std::unique_ptr<platform::CSystemFont> sys = platform::CSystemFont::Open(name, size, bold, italic);
+  if (!sys) return false;
+  const int H = sys->TextHeight();
+  struct RPlace {
+    bool abc = false;
+    int a = 0;
+  };
+  std::array<RPlace, 256> place{};
+  // Glyph sizes do not depend on the sheet width: measure once.
+  for (int c = first; c <= last; ++c) {
+    RGlyph& g = glyphs[size_t(c)];
+    platform::RCharMetrics m;
+    if (sys->CharMetrics(uint8_t(c), m)) {
+      g.width = m.b + 1;
+      g.advance = m.a + m.b + m.c;
+      g.offset = m.a;
+      place[size_t(c)] = {true, m.a};
+    } else {
+      g.width = sys->TextWidth(uint8_t(c)) + 1 + (italic ? H / 2 + 1 : 0);
+      g.advance = sys->TextWidth(uint8_t(c));
+      g.offset = 0;
+    }
+    g.height = H;
+  }
+  int w = 64, h = 0;
+  do {
+    w *= 2;
+    int r = 0, rowTop = 0;
+    for (int c = first; c <= last; ++c) {
+      RGlyph& g = glyphs[size_t(c)];
+      if (r >= 1 && r + g.width >= w) {
+        rowTop += H + 1;
+        r = 0;
+      }
+      g.x = r;
+      g.y = rowTop;
+      r += g.width + 1;
+    }
+    h = rowTop + H + 1;
+  } while (w < h);
+  sheetWidth = w;
+  sheetHeight = h;
+  sheet.assign(size_t(w) * size_t(h), 0);
+  for (int c = first; c <= last; ++c) {
+    const RGlyph& g = glyphs[size_t(c)];
+    int pen = place[size_t(c)].abc ? g.x - place[size_t(c)].a : g.x;
+    sys->Render(uint8_t(c), pen, g.y, sheet.data(), w, h);
+  }
+  return true;
+}
+
+void CFont::CreateFromSprite(int32_t index, const CSprite& s, int f, bool proportional, int separation) {
+  FreeTexture();
+  name.clear();
+  glyphs = {};
+  sheet.clear();
+  sheetWidth = sheetHeight = 0;
+  sprite = index;
+  first = std::clamp(f, 0, 255);
+  last = std::min(first + int(s.images.size()) - 1, 255);
+  for (int c = first; c <= last; ++c) {
+    const TBitmap32& img = s.images[size_t(c - first)];
+    int l = 0, t = 0, r = s.Width(), b = s.Height();
+    if (proportional) {
+      l = img.Width() - 1; t = img.Height() - 1; r = 0; b = 0;
+      for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x)
+          if (img.Pixel(x, y) >> 24) {
+            l = std::min(l, x); t = std::min(t, y);
+            r = std::max(r, x); b = std::max(b, y);
+          }
+    }
+    RGlyph& g = glyphs[size_t(c)];
+    g.x = l;
+    g.y = t;
+    g.width = r - l + 1;
+    g.height = s.Height();
+    g.advance = r - l + separation;
+    g.offset = -l;
+  }
 }

@@ -58,3 +58,74 @@ void CSprite::Save(CStream& s) const {
     }
   }
 }
+
+int CSprite::WrapSubimage(int64_t subimage, int64_t count) {
+  if (count <= 0) return 0;
+  int64_t r = subimage % count;
+  if (r < 0) r += count;
+  return int(r);
+}
+
+void CSprite::BuildMasks(bool separate, const RMaskParams& p) {
+  separateMasks = separate;
+  maskParams = p;
+  masks.clear();
+  if (separate) {
+    for (const TBitmap32& img : images) masks.emplace_back().Build(&img, p);
+    return;
+  }
+  masks.emplace_back().Build(images.empty() ? nullptr : &images[0], p);
+  for (size_t i = 1; i < images.size(); ++i) masks[0].Merge(images[i], p);
+}
+
+const TMask* CSprite::MaskOf(int64_t subimage) const {
+  if (images.empty() || masks.empty()) return nullptr;
+  if (!separateMasks) return &masks[0];
+  size_t i = size_t(WrapSubimage(subimage, int64_t(images.size())));
+  return i < masks.size() ? &masks[i] : nullptr;
+}
+
+namespace {
+void SetOrigin(const CSprite& s, RMaskPlacement& p) {
+  p.ox = s.originX;
+  p.oy = s.originY;
+}
+}  // namespace
+
+bool CSprite::CollideMasks(int64_t subimage, RMaskPlacement p, const CSprite& other, int64_t otherSubimage,
+                           RMaskPlacement po) const {
+  const TMask* a = MaskOf(subimage);
+  const TMask* b = other.MaskOf(otherSubimage);
+  if (!a || !b) return false;
+  SetOrigin(*this, p);
+  SetOrigin(other, po);
+  return TMask::CollideMasks(*a, p, *b, po);
+}
+
+bool CSprite::CollidePoint(int64_t subimage, RMaskPlacement p, double px, double py) const {
+  const TMask* m = MaskOf(subimage);
+  if (!m) return false;
+  SetOrigin(*this, p);
+  return m->CollidePoint(p, px, py);
+}
+
+bool CSprite::CollideRectangle(int64_t subimage, RMaskPlacement p, int x1, int y1, int x2, int y2) const {
+  const TMask* m = MaskOf(subimage);
+  if (!m) return false;
+  SetOrigin(*this, p);
+  return m->CollideRectangle(p, x1, y1, x2, y2);
+}
+
+bool CSprite::CollideEllipse(int64_t subimage, RMaskPlacement p, double x1, double y1, double x2, double y2) const {
+  const TMask* m = MaskOf(subimage);
+  if (!m) return false;
+  SetOrigin(*this, p);
+  return m->CollideEllipse(p, x1, y1, x2, y2);
+}
+
+bool CSprite::CollideLine(int64_t subimage, RMaskPlacement p, double x1, double y1, double x2, double y2) const {
+  const TMask* m = MaskOf(subimage);
+  if (!m) return false;
+  SetOrigin(*this, p);
+  return m->CollideLine(p, x1, y1, x2, y2);
+}

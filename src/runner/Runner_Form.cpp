@@ -17,7 +17,11 @@
 #include "code/Code_Function.h"
 #include "code/Random_Main.h"
 #include "code/Script_Main.h"
+#include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_D3DX8.h"
+#include "graphics/Graphics_Window.h"
+#include "input/IO_Main.h"
+#include "input/IO_Session.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Store.h"
 #include "runner/DataNew_Include.h"
@@ -28,6 +32,7 @@
 #include "runner/Runner_Secure.h"
 #include "runner/Runner_Shell.h"
 #include "runner/Runner_Temp.h"
+#include "sound/Sound_Main.h"
 #include "support/Function_File.h"
 #include "support/Function_Library.h"
 #include "world/Run_Main.h"
@@ -100,10 +105,13 @@ struct CTempFolderGuard {
 RIncludeContext IncludeContext() { return RIncludeContext{Shell().tempFolder, Shell().secureMode}; }
 
 // End-of-game clean-up, in this order: the D3DX library, the display device
-// (released by the display once it exists), the sound system (closed by
-// sounds and music once they exist), the included files marked for removal.
+// (released by the display once it exists), the sound system, the included
+// files marked for removal.
 void EndOfGameCleanUp(const CGameData& data) {
   UnloadD3DXLibrary();
+  CloseGameWindow();
+  CloseSoundSystem();
+  StopInput();
   CloseAllFiles();  // what the game wrote reaches the disk whole
   RemoveIncludedFiles(data.includedFiles, IncludeContext());
 }
@@ -131,6 +139,10 @@ bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOption
   InitCodeLayer();
   RegisterWorld();
   RegisterIncludeFunctions();
+  RegisterInputFunctions();
+  InputOptions() = RInputOptions{o.headless, o.input, o.record};
+  RegisterGraphicsFunctions();
+  DisplayOptions() = RDisplayOptions{o.headless, o.frames, o.framesDir};
   LoadHooks hooks;
   hooks.tempFolder = Shell().tempFolder;
   hooks.progress = ConsoleProgress;
@@ -193,7 +205,10 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
     return 1;
   }
   CGameData data;
-  if (!LoadAndRun(game, data, o)) return 1;
+  if (!LoadAndRun(game, data, o)) {
+    CloseGameWindow();
+    return 1;
+  }
   EndOfGameCleanUp(data);
   return 0;
 }

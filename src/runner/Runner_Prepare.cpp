@@ -2,7 +2,13 @@
 
 #include "code/Constant_Main.h"
 #include "code/Script_Main.h"
+#include "graphics/Graphics_Window.h"
+#include "graphics/Sprite_Main.h"
+#include "input/IO_Session.h"
 #include "platform/Platform_Process.h"
+#include "runner/Runner_Dialogs.h"
+#include "sound/Sound_Main.h"
+#include "sound/Sound_Game.h"
 #include "support/Trigger_Main.h"
 #include "world/Event_Main.h"
 
@@ -43,18 +49,34 @@ bool CompileTimeLines(RPrepareContext&) { return CompileAllTimeLines(); }
 bool CompileObjects(RPrepareContext&) { return CompileAllObjects(); }
 
 // Starts the sound system, sets the global volume to 1.0 and prepares every
-// sound; filled in by sounds and music (src/sound).
-bool PrepareSounds(RPrepareContext&) { return true; }
+// sound with preload.
+bool PrepareSounds(RPrepareContext& ctx) { return PrepareGameSounds(ctx.data); }
 
 // Display preparation: display mode, game window, device and the textures of
 // backgrounds, sprites and fonts; filled in with the display and device
 // (src/graphics, src/platform/sdl). Its failure shows the device's own
 // message and closes the sound system again.
-bool PrepareGraphics(RPrepareContext&) { return true; }
+bool PrepareGraphics(RPrepareContext& ctx) {
+  std::string error;
+  if (!StartDisplay(ctx.data.settings, DisplayOptions().headless, error)) {
+    ShowMessage(error);
+    CloseSoundSystem();
+    return false;
+  }
+  SetFrameDumps(DisplayOptions().frames, DisplayOptions().framesDir);
+  InstallLoopHooks();
+  PrepareSpriteTextures();
+  return true;
+}
 
-// Connects the game window's keyboard, mouse and close events to the input
-// handling and clears the input state; filled in by input (src/input).
-bool ConnectInput(RPrepareContext&) { return true; }
+// Connects the game window's keyboard, mouse and close events (or the
+// scripted input) to the input handling and clears the input state.
+bool ConnectInput(RPrepareContext& ctx) {
+  std::string error;
+  if (StartInput(ctx.data.settings.close_as_esc, error)) return true;
+  ShowMessage(error);
+  return false;
+}
 
 }  // namespace
 

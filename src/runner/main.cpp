@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "input/IO_Session.h"
 #include "platform/sdl/Platform_SDL_Clipboard.h"
+#include "platform/sdl/Platform_SDL_Input.h"
+#include "platform/sdl/Platform_SDL_Audio.h"
 #include "platform/sdl/Platform_SDL_Dialogs.h"
+#include "platform/sdl/Platform_SDL_Window.h"
 #include "runner/Runner_Dialogs.h"
 #include "runner/Runner_Form.h"
 
@@ -46,7 +50,18 @@ int main(int argc, char** argv) {
       options.headless = true;
     }
   }
+  if (!options.headless) platform::sdl::InstallAudioDevice();
+  SetGameWindowFactory(platform::sdl::OpenSDLGameWindow);
+  // The window's keys, buttons and close button reach the input layer (or
+  // the recorder); joysticks only when there is someone to hold them.
+  platform::sdl::InstallInputEvents([]() -> platform::IInputEvents& { return InputSink(); });
+  std::unique_ptr<platform::sdl::CSDLJoysticks> joysticks;
+  if (!options.headless) {
+    joysticks = std::make_unique<platform::sdl::CSDLJoysticks>();
+    SetSystemJoysticks(joysticks.get());
+  }
   int status = RunRunner(options, packed, args);
+  SetSystemJoysticks(nullptr);
   SetClipboard(nullptr);
   SetRunnerDialogs(nullptr);
   return status;

@@ -1,5 +1,7 @@
 #include "support/TimeLine_Class.h"
 
+#include <cstddef>
+
 #include "runner/Support_Stream.h"
 
 namespace {
@@ -27,4 +29,38 @@ void CTimeLine::Save(CStream& s) const {
     s.WriteInt(m.step);
     m.event.Save(s);
   }
+}
+
+int32_t CTimeLine::MomentIndex(int32_t step) const {
+  for (size_t i = 0; i < moments.size(); ++i)
+    if (moments[i].step == step) return int32_t(i);
+  return -1;
+}
+
+int32_t CTimeLine::FirstAtOrAfter(double p) const {
+  if (moments.empty()) return -1;
+  int32_t i = 0, n = int32_t(moments.size());
+  while (i < n && moments[size_t(i)].step < p) ++i;
+  return i;
+}
+
+int32_t CTimeLine::LastAtOrBefore(double p) const {
+  int32_t i = int32_t(moments.size()) - 1;
+  while (i >= 0 && moments[size_t(i)].step > p) --i;
+  return i;
+}
+
+int32_t CTimeLine::AddMoment(int32_t step) {
+  size_t i = 0;
+  while (i < moments.size() && moments[i].step < step) ++i;
+  if (i < moments.size() && moments[i].step == step) return int32_t(i);
+  RMoment m;
+  m.step = step;
+  moments.insert(moments.begin() + std::ptrdiff_t(i), std::move(m));
+  return int32_t(i);
+}
+
+void CTimeLine::RemoveMoment(int32_t step) {
+  int32_t i = MomentIndex(step);
+  if (i >= 0) moments.erase(moments.begin() + i);
 }

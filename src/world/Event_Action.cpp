@@ -39,15 +39,21 @@ RValue RunAction(CInstance* self, CInstance* other, const CAction& a) {
     for (int i = 0; i < argc; ++i) args[i] = ActionArgument(self, other, a, i);
     CallActionFunction(self, other, a.function, argc, args, result);
   } else if (a.executionType == 2 && a.compiled) {
-    RValue* slots = ArgumentSlots();
-    RValue saved[kMaxArguments];
     bool savedRelative = ArgumentRelative();
-    for (int i = 0; i < argc; ++i) saved[i] = slots[i];
     SetArgumentRelative(relative);
-    for (int i = 0; i < argc; ++i) slots[i] = ActionArgument(self, other, a, i);
-    ExecuteAndReport(*a.compiled, self, other, result);
-    slots = ArgumentSlots();
-    for (int i = 0; i < argc; ++i) slots[i] = saved[i];
+    if (argc == 0) {
+      // The common case (code actions): no argument slots to save, and no
+      // sixteen values to build and destroy on every run.
+      ExecuteAndReport(*a.compiled, self, other, result);
+    } else {
+      RValue* slots = ArgumentSlots();
+      RValue saved[kMaxArguments];
+      for (int i = 0; i < argc; ++i) saved[i] = slots[i];
+      for (int i = 0; i < argc; ++i) slots[i] = ActionArgument(self, other, a, i);
+      ExecuteAndReport(*a.compiled, self, other, result);
+      slots = ArgumentSlots();
+      for (int i = 0; i < argc; ++i) slots[i] = saved[i];
+    }
     SetArgumentRelative(savedRelative);
   }
   return result;

@@ -81,20 +81,16 @@ bool RunForTargets(CInstance* self, CInstance* other, const CAction& a, bool que
   if (a.appliesTo < 0 || a.appliesTo > ObjectCount()) return true;
   CRoomState* room = CurrentRoom();
   if (!room) return true;
-  // The count is taken first; the list is looked up again on each turn
-  // because actions may create instances, which can move it.
-  size_t n = room->WithDescendants(a.appliesTo).size();
-  for (size_t k = 0; k < n; ++k) {
-    CInstance* inst = room->WithDescendants(a.appliesTo)[k];
-    if (inst->marked) continue;
-    bool answer = run(inst, other);
+  bool answer = true;
+  room->ForEachLiveWithDescendants(a.appliesTo, [&](CInstance* inst) {
+    answer = run(inst, other);
     if (RequestPending()) {
       stop = true;
-      return answer;
+      return false;
     }
-    if (question && !answer) return false;
-  }
-  return true;
+    return !question || answer;
+  });
+  return !question || answer;
 }
 
 }  // namespace
@@ -136,12 +132,7 @@ void PerformEventFor(CInstance* instance, CInstance* other, int32_t type, int32_
 void PerformEventAll(int32_t type, int32_t number) {
   CRoomState* room = CurrentRoom();
   if (!room) return;
-  size_t n = room->instances.size();
-  for (size_t i = 0; i < n && i < room->instances.size(); ++i) {
-    CInstance* inst = room->instances[i].get();
-    if (inst->marked) continue;
-    PerformEvent(inst, inst, inst->object_index, type, number);
-  }
+  room->ForEachLive([&](CInstance* inst) { PerformEvent(inst, inst, inst->object_index, type, number); });
 }
 
 void PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment) {

@@ -1,6 +1,8 @@
 #include "world/Function_Action.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
@@ -16,6 +18,7 @@
 #include "world/Run_Command.h"
 #include "world/Run_Global.h"
 #include "world/Run_Input.h"
+#include "world/Run_Main.h"
 #include "world/Run_World.h"
 
 namespace {
@@ -83,6 +86,22 @@ ACTION(A_move_to) {
 ACTION(A_move_start) { if (self) self->SetPosition(self->xstart, self->ystart); }
 ACTION(A_reverse_xdir) { if (self) self->SetHSpeed(-self->hspeed); }
 ACTION(A_reverse_ydir) { if (self) self->SetVSpeed(-self->vspeed); }
+ACTION(A_move_point) {
+  if (!self) return;
+  MoveTowardsPoint(self, Rel(self->x, a[0].real), Rel(self->y, a[1].real), a[2].real);
+}
+
+ACTION(A_snap) { MoveSnap(self, a[0].real, a[1].real); }
+
+ACTION(A_wrap) {
+  int32_t how = Int(a[0]);
+  WrapAroundRoom(self, how == 0 || how == 2, how == 1 || how == 2);
+}
+
+ACTION(A_path) {
+  if (self) self->StartPath(Int(a[0]), a[1].real, Int(a[2]), a[3].real < 0.5, 1, 0);
+}
+
 ACTION(A_path_end) { if (self) self->path_index = -1; }
 ACTION(A_path_position) { if (self) self->SetPathPosition(Rel(self->path_position, a[0].real)); }
 ACTION(A_path_speed) { if (self) self->SetPathSpeed(Rel(self->path_speed, a[0].real)); }
@@ -126,6 +145,15 @@ ACTION(A_create_object_random) {
   int32_t pick;
   do pick = candidates[RandomInt(4)]; while (!ObjectExists(pick));
   CreateAt(self, pick, a[4].real, a[5].real, [](CInstance*) {});
+}
+
+ACTION(A_kill_position) {
+  double x = a[0].real, y = a[1].real;
+  if (Relative() && self) {
+    x += self->x;
+    y += self->y;
+  }
+  DestroyAtPosition(x, y);
 }
 
 ACTION(A_change_object) { ChangeInstance(self, Int(a[0]), IsTrue(a[1])); }
@@ -192,6 +220,17 @@ ACTION(A_set_alarm) {
   self->SetAlarm(n, v);
 }
 
+// Optionally shows the frame drawn so far, then waits. A run that does not
+// wait for the room speed does not sleep either.
+ACTION(A_sleep) {
+  if (IsTrue(a[1])) {
+    if (LoopHooks().drawScreen) LoopHooks().drawScreen();
+    if (LoopHooks().presentFrame) LoopHooks().presentFrame();
+  }
+  int64_t micros = RoundToInteger(a[0].real * 1000);
+  if (micros > 0 && RunSettings().wait) std::this_thread::sleep_for(std::chrono::microseconds(micros));
+}
+
 ACTION(A_set_timeline) {
   if (!self) return;
   self->timeline_index = Int(a[0]);
@@ -220,6 +259,19 @@ ACTION(A_end_game) { SetPendingRequest(kRequestEnd); }
 ACTION(A_restart_game) { SetPendingRequest(kRequestRestart); }
 
 ACTION(A_if) { result = double(IsTrue(a[0])); }
+
+ACTION(A_if_number) {
+  int64_t target = RoundToInteger(a[0].real);
+  double n;
+  if (target == -1 || target == -2) {
+    CInstance* who = target == -1 ? self : other;
+    n = who && !who->marked ? 1 : 0;
+  } else {
+    n = CountInstances(target);
+  }
+  int32_t relation = Int(a[2]);
+  result = double(relation == 1 ? n < a[1].real : relation == 2 ? n > a[1].real : n == a[1].real);
+}
 
 ACTION(A_if_dice) {
   if (a[0].real <= 1) {
@@ -327,6 +379,10 @@ void RegisterActionFunctions() {
   RegisterFunction("action_set_friction", A_set_friction, 1);
   RegisterFunction("action_move_to", A_move_to, 2);
   RegisterFunction("action_move_start", A_move_start, 0);
+  RegisterFunction("action_move_point", A_move_point, 3);
+  RegisterFunction("action_snap", A_snap, 2);
+  RegisterFunction("action_wrap", A_wrap, 1);
+  RegisterFunction("action_path", A_path, 4);
   RegisterFunction("action_reverse_xdir", A_reverse_xdir, 0);
   RegisterFunction("action_reverse_ydir", A_reverse_ydir, 0);
   RegisterFunction("action_path_end", A_path_end, 0);
@@ -337,6 +393,7 @@ void RegisterActionFunctions() {
   RegisterFunction("action_create_object_motion", A_create_object_motion, 5);
   RegisterFunction("action_create_object_random", A_create_object_random, 6);
   RegisterFunction("action_change_object", A_change_object, 2);
+  RegisterFunction("action_kill_position", A_kill_position, 2);
   RegisterFunction("action_sprite_set", A_sprite_set, 3);
   RegisterFunction("action_sprite_transform", A_sprite_transform, 4);
   RegisterFunction("action_sprite_color", A_sprite_color, 2);
@@ -347,6 +404,7 @@ void RegisterActionFunctions() {
   RegisterFunction("action_if_previous_room", A_if_previous_room, 0);
   RegisterFunction("action_if_next_room", A_if_next_room, 0);
   RegisterFunction("action_set_alarm", A_set_alarm, 2);
+  RegisterFunction("action_sleep", A_sleep, 2);
   RegisterFunction("action_set_timeline", A_set_timeline, 2);
   RegisterFunction("action_timeline_set", A_timeline_set, 4);
   RegisterFunction("action_timeline_start", A_timeline_start, 0);
@@ -357,6 +415,7 @@ void RegisterActionFunctions() {
   RegisterFunction("action_end_game", A_end_game, 0);
   RegisterFunction("action_restart_game", A_restart_game, 0);
   RegisterFunction("action_if", A_if, 1);
+  RegisterFunction("action_if_number", A_if_number, 3);
   RegisterFunction("action_if_dice", A_if_dice, 1);
   RegisterFunction("action_if_mouse", A_if_mouse, 1);
   RegisterFunction("action_if_aligned", A_if_aligned, 2);

@@ -5,6 +5,7 @@
 
 #include "graphics/Sprite_Class.h"
 #include "runner/DataNew_Main.h"
+#include "support/Path_Class.h"
 #include "world/Object_Class.h"
 #include "world/Run_Global.h"
 
@@ -144,6 +145,103 @@ void CInstance::ComponentsToSpeed() {
 
 void CInstance::SetPathPosition(double p) { path_position = std::clamp(p, 0.0, 1.0); }
 void CInstance::SetPathPositionPrevious(double p) { path_positionprevious = std::clamp(p, 0.0, 1.0); }
+
+namespace {
+
+const CPath* PathOf(int32_t index) {
+  CGameData* data = GameData();
+  return data ? data->paths.Get(index) : nullptr;
+}
+
+}  // namespace
+
+void CInstance::StartPath(int32_t path, double speed, int32_t endAction, bool relative, double scale,
+                          double orientation) {
+  path_index = path;
+  if (path < 0) return;
+  const CPath* p = PathOf(path);
+  if (!p || !(p->Length() > 0)) {
+    path_index = -1;
+    return;
+  }
+  path_speed = speed;
+  path_position = speed >= 0 ? 0 : 1;
+  path_positionprevious = path_position;
+  path_scale = scale;
+  if (scale < 0) {
+    path_index = -1;
+    return;
+  }
+  path_orientation = orientation;
+  path_endaction = endAction;
+  RPathPoint first = p->PointAt(0), here = p->PointAt(path_position);
+  if (!relative) SetPosition(here.x, here.y);
+  // The origin is where the path's first point lies, so an instance that
+  // starts at the end (negative speed) does not jump by the path's span on
+  // its first step.
+  double o = path_orientation * kPi / 180.0, c = std::cos(o), s = std::sin(o);
+  double qx = here.x - first.x, qy = here.y - first.y;
+  path_xorigin = x - (c * qx + s * qy) * path_scale;
+  path_yorigin = y - (c * qy - s * qx) * path_scale;
+}
+
+bool CInstance::StepPath() {
+  if (path_index < 0 || path_speed == 0) return false;
+  const CPath* p = PathOf(path_index);
+  if (!p || !(p->Length() > 0)) return false;
+  double o = path_orientation * kPi / 180.0, c = std::cos(o), s = std::sin(o);
+  double length = p->Length();
+  double factor = p->PointAt(path_position).speed;
+  path_position += path_speed * (factor / (100.0 * path_scale)) / length;
+  bool ended = path_position >= 1 || path_position <= 0;
+  if (ended) {
+    switch (path_endaction) {
+      // The end that was reached decides: 0 itself is the start end, so a
+      // backward run that lands exactly on it turns there too.
+      case 1:  // restart
+        path_position += path_position <= 0 ? 1 : -1;
+        break;
+      case 2: {  // continue from here: the origin moves by the path's span
+        RPathPoint first = p->PointAt(0), last = p->PointAt(1);
+        double dx = last.x - first.x, dy = last.y - first.y;
+        double rx = (c * dx + s * dy) * path_scale, ry = (c * dy - s * dx) * path_scale;
+        if (path_position <= 0) {
+          path_xorigin -= rx;
+          path_yorigin -= ry;
+          path_position += 1;
+        } else {
+          path_xorigin += rx;
+          path_yorigin += ry;
+          path_position -= 1;
+        }
+        break;
+      }
+      case 3:  // reverse
+        if (path_position <= 0) {
+          path_position = -path_position;
+          path_speed = std::fabs(path_speed);
+        } else {
+          path_position = 2 - path_position;
+          path_speed = -std::fabs(path_speed);
+        }
+        break;
+      default:  // stop at the end that was reached (not at the far end
+                // after a backward run, which would make the instance jump)
+        path_position = path_position <= 0 ? 0 : 1;
+        path_index = -1;
+        break;
+    }
+  }
+  RPathPoint first = p->PointAt(0), here = p->PointAt(path_position);
+  double qx = here.x - first.x, qy = here.y - first.y;
+  double tx = path_xorigin + (c * qx + s * qy) * path_scale;
+  double ty = path_yorigin + (c * qy - s * qx) * path_scale;
+  SetHSpeed(tx - x);
+  SetVSpeed(ty - y);
+  SetSpeed(0);
+  SetPosition(tx, ty);
+  return ended;
+}
 
 void CInstance::StepFrictionGravity() {
   if (friction != 0) {

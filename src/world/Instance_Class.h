@@ -76,6 +76,13 @@ class CInstance {
   void SetPathPosition(double p);
   void SetPathPositionPrevious(double p);
   void SetPathSpeed(double s) { path_speed = s; }
+  // Starts following a path (a negative path only ends the current one);
+  // relative keeps the instance where it is, else it moves to the path's
+  // start (or end for a negative speed).
+  void StartPath(int32_t path, double speed, int32_t endAction, bool relative, double scale, double orientation);
+  // Moves one step along the path; true when the end was reached in this
+  // step (the caller raises End Of Path).
+  bool StepPath();
 
   // Friction, then gravity; once per step.
   void StepFrictionGravity();

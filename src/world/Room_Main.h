@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -36,11 +37,50 @@ class CRoomState {
   const std::vector<CInstance*>& Exact(int32_t object) const;
   const std::vector<CInstance*>& WithDescendants(int32_t object) const;
 
+  // The loops of a step: every live instance of the active list / of an
+  // object's exact list / of an object with its descendants, in order. The
+  // count is taken first, so instances created meanwhile are not visited;
+  // instances marked meanwhile are skipped, and a list that shrinks ends
+  // the loop. The list is looked up again on each turn because creating an
+  // instance may move it. fn may return false to stop.
+  template <class Fn> void ForEachLive(Fn&& fn);
+  template <class Fn> void ForEachLiveOf(int32_t object, Fn&& fn) { ForEachIn(&exact_, object, fn); }
+  template <class Fn> void ForEachLiveWithDescendants(int32_t object, Fn&& fn) {
+    ForEachIn(&withDescendants_, object, fn);
+  }
+
  private:
   void Enter(CInstance* instance);
+  template <class Fn> static bool Call(Fn& fn, CInstance* instance) {
+    if constexpr (std::is_void_v<decltype(fn(instance))>) {
+      fn(instance);
+      return true;
+    } else {
+      return fn(instance);
+    }
+  }
+  template <class Fn> void ForEachIn(const std::vector<std::vector<CInstance*>>* lists, int32_t object, Fn& fn) {
+    if (object < 0 || size_t(object) >= lists->size()) return;
+    size_t n = (*lists)[size_t(object)].size();
+    for (size_t k = 0; k < n; ++k) {
+      const std::vector<CInstance*>& list = (*lists)[size_t(object)];
+      if (k >= list.size()) return;
+      CInstance* inst = list[k];
+      if (!inst->marked && !Call(fn, inst)) return;
+    }
+  }
+
   std::vector<std::vector<CInstance*>> exact_, withDescendants_;
   std::unordered_map<int32_t, CInstance*> byId_;
 };
+
+template <class Fn> void CRoomState::ForEachLive(Fn&& fn) {
+  size_t n = instances.size();
+  for (size_t k = 0; k < n && k < instances.size(); ++k) {
+    CInstance* inst = instances[k].get();
+    if (!inst->marked && !Call(fn, inst)) return;
+  }
+}
 
 // The instance-id counter: run-time instances get counter + 1.
 int32_t NextInstanceId();

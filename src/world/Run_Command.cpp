@@ -1,9 +1,12 @@
 #include "world/Run_Command.h"
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
+#include "graphics/Sprite_Class.h"
 #include "runner/DataNew_Main.h"
 #include "world/Event_Class.h"
 #include "world/Event_Main.h"
@@ -22,6 +25,60 @@ CInstance* CreateInstance(int32_t objectIndex, double x, double y) {
   CInstance* inst = room->AddInstance(objectIndex, x, y);
   PerformEventFor(inst, inst, ev_create, 0);
   return inst;
+}
+
+void MoveSnap(CInstance* instance, double hsnap, double vsnap) {
+  if (!instance) return;
+  double nx = hsnap > 0 ? hsnap * std::nearbyint(instance->x / hsnap) : instance->x;
+  double ny = vsnap > 0 ? vsnap * std::nearbyint(instance->y / vsnap) : instance->y;
+  instance->SetPosition(nx, ny);
+}
+
+void MoveTowardsPoint(CInstance* instance, double x, double y, double speed) {
+  if (!instance) return;
+  instance->SetHSpeed(x - instance->x);
+  instance->SetVSpeed(y - instance->y);
+  instance->SetSpeed(speed);
+}
+
+void WrapAroundRoom(CInstance* instance, bool horizontal, bool vertical) {
+  CRoomState* room = CurrentRoom();
+  if (!instance || !room) return;
+  CGameData* d = GameData();
+  const CSprite* s = d ? d->sprites.Get(instance->sprite_index) : nullptr;
+  double w = s ? s->Width() * instance->image_xscale : 0, h = s ? s->Height() * instance->image_yscale : 0;
+  double rw = room->room.width, rh = room->room.height;
+  if (horizontal) {
+    if (instance->hspeed < 0 && instance->x < 0) instance->SetPosition(rw + instance->x + w, instance->y);
+    if (instance->hspeed > 0 && instance->x >= rw) instance->SetPosition(instance->x - rw - w, instance->y);
+  }
+  if (vertical) {
+    if (instance->vspeed < 0 && instance->y < 0) instance->SetPosition(instance->x, rh + instance->y + h);
+    if (instance->vspeed > 0 && instance->y >= rh) instance->SetPosition(instance->x, instance->y - rh - h);
+  }
+}
+
+void DestroyAtPosition(double x, double y) {
+  CRoomState* room = CurrentRoom();
+  if (!room) return;
+  room->ForEachLive([&](CInstance* inst) {
+    if (inst->ContainsPoint(x, y, true)) DestroyInstance(inst);
+  });
+}
+
+int32_t CountInstances(int64_t target) {
+  CRoomState* room = CurrentRoom();
+  if (!room) return 0;
+  int32_t n = 0;
+  if (target == -3) {
+    room->ForEachLive([&](CInstance*) { ++n; });
+  } else if (target >= 100000) {
+    CInstance* inst = target <= INT32_MAX ? room->Find(int32_t(target)) : nullptr;
+    n = inst && !inst->marked ? 1 : 0;
+  } else if (target >= 0) {
+    room->ForEachLiveWithDescendants(int32_t(target), [&](CInstance*) { ++n; });
+  }
+  return n;
 }
 
 void DestroyInstance(CInstance* instance) {
@@ -142,6 +199,15 @@ void F_room_next(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   result = !RoomExists(r) || r == LastRoom() ? -1.0 : double(NextRoom(int32_t(r)));
 }
 
+void F_path_start(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+  if (self)
+    self->StartPath(Arg(args[0]), args[1].real, Arg(args[2]), args[3].real < 0.5, 1, 0);
+}
+
+void F_path_end(CInstance* self, CInstance*, int, RValue&, RValue*) {
+  if (self) self->StartPath(-1, 0, 0, true, 1, 0);
+}
+
 void F_game_end(CInstance*, CInstance*, int, RValue&, RValue*) { SetPendingRequest(kRequestEnd); }
 void F_game_restart(CInstance*, CInstance*, int, RValue&, RValue*) { SetPendingRequest(kRequestRestart); }
 
@@ -160,6 +226,8 @@ void RegisterCommandFunctions() {
   RegisterFunction("room_restart", F_room_restart, 0);
   RegisterFunction("room_previous", F_room_previous, 1);
   RegisterFunction("room_next", F_room_next, 1);
+  RegisterFunction("path_start", F_path_start, 4);
+  RegisterFunction("path_end", F_path_end, 0);
   RegisterFunction("game_end", F_game_end, 0);
   RegisterFunction("game_restart", F_game_restart, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Main.h"
+#include "input/IO_Main.h"
 #include "runner/DataNew_Main.h"
 #include "support/TimeLine_Class.h"
 #include "support/Trigger_Class.h"
@@ -25,11 +26,9 @@ void DispatchIf(int type, int32_t number, Test test) {
   CRoomState* room = CurrentRoom();
   if (!room) return;
   for (int32_t o : DispatchList(type, number)) {
-    size_t n = room->Exact(o).size();
-    for (size_t k = 0; k < n; ++k) {
-      CInstance* inst = room->Exact(o)[k];
-      if (!inst->marked && test(inst)) PerformEvent(inst, inst, inst->object_index, type, number);
-    }
+    room->ForEachLiveOf(o, [&](CInstance* inst) {
+      if (test(inst)) PerformEvent(inst, inst, inst->object_index, type, number);
+    });
   }
 }
 
@@ -64,49 +63,45 @@ void HandleStepEvents(int32_t moment) {
   DispatchEvent(ev_step, moment);
 }
 
+namespace {
+
+// Runs the moments an instance's time-line position passes in this step.
+// False when a request became pending.
+bool StepTimeLine(CGameData* d, CInstance* inst) {
+  if (inst->timeline_index < 0 || !inst->timeline_running || inst->timeline_speed == 0) return true;
+  const CTimeLine* tl = d->timeLines.Get(inst->timeline_index);
+  if (!tl || tl->moments.empty()) return true;
+  int32_t line = inst->timeline_index;
+  double last = tl->moments.back().step;
+  if (inst->timeline_speed > 0) {
+    int32_t a = tl->FirstAtOrAfter(inst->timeline_position);
+    inst->timeline_position += inst->timeline_speed;
+    int32_t b = tl->FirstAtOrAfter(inst->timeline_position);
+    for (int32_t i = a; i < b; ++i) {
+      PerformMoment(inst, inst, line, i);
+      if (RequestPending()) return false;
+    }
+    if (last < inst->timeline_position && inst->timeline_loop) inst->timeline_position = 0;
+  } else {
+    int32_t a = tl->LastAtOrBefore(inst->timeline_position);
+    inst->timeline_position += inst->timeline_speed;
+    int32_t b = tl->LastAtOrBefore(inst->timeline_position);
+    for (int32_t i = a; i > b; --i) {
+      PerformMoment(inst, inst, line, i);
+      if (RequestPending()) return false;
+    }
+    if (inst->timeline_position < 0 && inst->timeline_loop) inst->timeline_position = last;
+  }
+  return true;
+}
+
+}  // namespace
+
 void HandleTimeLines() {
   CGameData* d = GameData();
   CRoomState* room = CurrentRoom();
   if (!d || !room) return;
-  size_t n = room->instances.size();
-  for (size_t k = 0; k < n && k < room->instances.size(); ++k) {
-    CInstance* inst = room->instances[k].get();
-    if (inst->marked || inst->timeline_index < 0 || !inst->timeline_running || inst->timeline_speed == 0) continue;
-    const CTimeLine* tl = d->timeLines.Get(inst->timeline_index);
-    if (!tl || tl->moments.empty()) continue;
-    const auto& m = tl->moments;
-    int32_t count = int32_t(m.size());
-    int32_t line = inst->timeline_index;
-    if (inst->timeline_speed > 0) {
-      auto first = [&](double pos) {
-        int32_t a = 0;
-        while (a < count && m[size_t(a)].step < pos) ++a;
-        return a;
-      };
-      int32_t a = first(inst->timeline_position);
-      inst->timeline_position += inst->timeline_speed;
-      int32_t b = first(inst->timeline_position);
-      for (int32_t i = a; i < b; ++i) {
-        PerformMoment(inst, inst, line, i);
-        if (RequestPending()) return;
-      }
-      if (m.back().step < inst->timeline_position && inst->timeline_loop) inst->timeline_position = 0;
-    } else {
-      auto last = [&](double pos) {
-        int32_t a = count - 1;
-        while (a >= 0 && m[size_t(a)].step > pos) --a;
-        return a;
-      };
-      int32_t a = last(inst->timeline_position);
-      inst->timeline_position += inst->timeline_speed;
-      int32_t b = last(inst->timeline_position);
-      for (int32_t i = a; i > b; --i) {
-        PerformMoment(inst, inst, line, i);
-        if (RequestPending()) return;
-      }
-      if (inst->timeline_position < 0 && inst->timeline_loop) inst->timeline_position = m.back().step;
-    }
-  }
+  room->ForEachLive([&](CInstance* inst) { return StepTimeLine(d, inst); });
 }
 
 void HandleAlarms() {
@@ -114,13 +109,10 @@ void HandleAlarms() {
     CRoomState* room = CurrentRoom();
     if (!room) return;
     for (int32_t o : DispatchList(ev_alarm, a)) {
-      size_t n = room->Exact(o).size();
-      for (size_t k = 0; k < n; ++k) {
-        CInstance* inst = room->Exact(o)[k];
-        if (inst->marked) continue;
+      room->ForEachLiveOf(o, [&](CInstance* inst) {
         if (inst->alarm[a] >= 0) inst->alarm[a] -= 1;
         if (inst->alarm[a] == 0) PerformEvent(inst, inst, inst->object_index, ev_alarm, a);
-      }
+      });
     }
     if (RequestPending()) return;
   }
@@ -145,10 +137,29 @@ void HandleKeyboard() {
   pass(ev_keyrelease, [&](int k) { return in.keyReleased[k]; });
 }
 
-// Joysticks are read by the input layer once it exists; until then no
-// joystick reports a position, and a joystick that cannot be read raises
-// nothing.
-void HandleJoystick() {}
+// Joystick 1, then 2: directions beyond the dead zone and the first eight
+// buttons raise their mouse events every step they hold; a joystick that
+// cannot be read raises nothing.
+void HandleJoystick() {
+  platform::IJoysticks* joysticks = Joysticks();
+  if (!joysticks) return;
+  for (int j = 0; j < 2; ++j) {
+    platform::RJoystickState s;
+    if (!joysticks->Read(j, s)) continue;
+    int32_t base = j == 0 ? 16 : 31;
+    const bool raise[4] = {s.axis[0] < 20000, s.axis[0] > 44000, s.axis[1] < 20000, s.axis[1] > 44000};
+    for (int d = 0; d < 4; ++d) {
+      if (!raise[d]) continue;
+      DispatchEvent(ev_mouse, base + d);
+      if (RequestPending()) return;
+    }
+    for (int b = 0; b < 8; ++b) {
+      if (!(s.buttonBits >> b & 1)) continue;
+      DispatchEvent(ev_mouse, base + 5 + b);
+      if (RequestPending()) return;
+    }
+  }
+}
 
 void HandleMouse() {
   static int32_t previousX = 0, previousY = 0;
@@ -196,13 +207,11 @@ void HandleMouse() {
 void HandleMotion() {
   CRoomState* room = CurrentRoom();
   if (!room) return;
-  size_t n = room->instances.size();
-  for (size_t k = 0; k < n && k < room->instances.size(); ++k) {
-    CInstance* inst = room->instances[k].get();
-    if (inst->marked) continue;
+  room->ForEachLive([](CInstance* inst) {
     inst->StepFrictionGravity();
+    if (inst->StepPath()) PerformEventFor(inst, inst, ev_other, 8);
     inst->SetPosition(inst->x + inst->hspeed, inst->y + inst->vspeed);
-  }
+  });
 }
 
 void HandleOutsideBoundary() {
@@ -239,15 +248,12 @@ void HandleOutsideBoundary() {
 void HandleAnimation() {
   CRoomState* room = CurrentRoom();
   if (!room) return;
-  size_t n = room->instances.size();
-  for (size_t k = 0; k < n && k < room->instances.size(); ++k) {
-    CInstance* inst = room->instances[k].get();
-    if (inst->marked) continue;
+  room->ForEachLive([](CInstance* inst) {
     inst->image_index += inst->image_speed;
     int32_t count = inst->ImageCount();
     if (std::floor(inst->image_index) >= count) {
       inst->image_index -= count;
       PerformEventFor(inst, inst, ev_other, 7);
     }
-  }
+  });
 }

@@ -87,13 +87,8 @@ const std::vector<int32_t>& DispatchList(int type, int32_t number) {
 void DispatchEvent(int type, int32_t number) {
   CRoomState* room = CurrentRoom();
   if (!room) return;
-  for (int32_t o : DispatchList(type, number)) {
-    size_t n = room->Exact(o).size();
-    for (size_t k = 0; k < n; ++k) {
-      CInstance* inst = room->Exact(o)[k];
-      if (!inst->marked) PerformEvent(inst, inst, inst->object_index, type, number);
-    }
-  }
+  for (int32_t o : DispatchList(type, number))
+    room->ForEachLiveOf(o, [&](CInstance* inst) { PerformEvent(inst, inst, inst->object_index, type, number); });
 }
 
 void StartGame() {
@@ -133,6 +128,7 @@ void EnterRoom(int32_t r, bool gameStart) {
     w.states[size_t(r)]->AssignFrom(*d->rooms.Get(r));
   }
   CRoomState* room = w.states[size_t(r)].get();
+  if (LoopHooks().sizeWindowForRoom) LoopHooks().sizeWindowForRoom();
   size_t before = room->instances.size();
 
   for (auto& carried : w.carried) {
@@ -223,10 +219,27 @@ void HandleRequest() {
   }
 }
 
+namespace {
+
+// The special keys the game settings switch on. Escape ends the game; the
+// keys for help, full screen, saving and screenshots wait for the window,
+// the saved games and the screen capture.
+void HandleFunctionKeys() {
+  CGameData* d = GameData();
+  RInputState& in = Input();
+  if (d && d->settings.key_esc_end && in.keyboardLastKey == 27) {
+    in.keyboardLastKey = 0;
+    SetPendingRequest(kRequestEnd);
+  }
+}
+
+}  // namespace
+
 void DoStep() {
   RGameGlobals& g = Globals();
   CRoomState* room = CurrentRoom();
   if (!room) return;
+  HandleFunctionKeys();
   for (auto& inst : room->instances) {
     inst->xprevious = inst->x;
     inst->yprevious = inst->y;

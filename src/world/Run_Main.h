@@ -11,6 +11,8 @@ struct RLoopHooks {
   void (*drawScreen)() = nullptr;
   void (*presentFrame)() = nullptr;
   void (*processMessages)() = nullptr;
+  // A room starts: the window takes the size of the room or of its views.
+  void (*sizeWindowForRoom)() = nullptr;
 };
 RLoopHooks& LoopHooks();
 

@@ -34,6 +34,8 @@ void AttachWorld(CGameData* data) {
   g_request = kRequestNone;
   SetGameData(data);
   SetCodeWorld(data ? &w : nullptr);
+  // Run-time instances count on from the last id the game data stores.
+  if (data) SetInstanceIdCounter(data->lastInstanceId);
 }
 
 CInstance* CGameWorld::FindInstance(int32_t id) {

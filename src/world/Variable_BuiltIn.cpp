@@ -69,8 +69,10 @@ struct RVar {
     v = r ? double(r->room.field) : 0.0; return true; },                                           \
   [](CInstance*, int32_t, const RValue& v) { if (CRoomState* r = CurrentRoom()) {                  \
     r->room.field = conv(v); } return true; }}
-#define INPUT_INT(name, field) {name, G_READ(double(Input().field)),                               \
-  [](CInstance*, int32_t, const RValue& v) { Input().field = Int(v); return true; }}
+// Values outside the field's range are ignored.
+#define INPUT_INT(name, field, lo, hi) {name, G_READ(double(Input().field)),                       \
+  [](CInstance*, int32_t, const RValue& v) { int32_t i = Int(v);                                   \
+    if (i >= lo && i <= hi) { Input().field = i; } return true; }}
 #define INPUT_STR(name, field) {name, G_READ(RValue(Input().field)),                               \
   [](CInstance*, int32_t, const RValue& v) { Input().field = v.IsString() ? v.str : std::string(); return true; }}
 #define GLOBAL_BOOL(name, field) {name, G_READ(double(Globals().field)),                           \
@@ -256,11 +258,17 @@ const RVar kVariables[] = {
     // --- input ---
     G_RO("mouse_x", double(Input().mouseX)),
     G_RO("mouse_y", double(Input().mouseY)),
-    INPUT_INT("mouse_button", mouseButton),
-    INPUT_INT("mouse_lastbutton", mouseLastButton),
-    INPUT_INT("keyboard_key", keyboardKey),
-    INPUT_INT("keyboard_lastkey", keyboardLastKey),
-    INPUT_STR("keyboard_lastchar", keyboardLastChar),
+    INPUT_INT("mouse_button", mouseButton, 1, 3),
+    INPUT_INT("mouse_lastbutton", mouseLastButton, 1, 3),
+    INPUT_INT("keyboard_key", keyboardKey, 0, 255),
+    INPUT_INT("keyboard_lastkey", keyboardLastKey, 0, 255),
+    // One character, code 0 included; an empty string changes nothing.
+    {"keyboard_lastchar", G_READ(RValue(Input().keyboardLastChar.empty() ? std::string(1, '\0')
+                                                                         : Input().keyboardLastChar)),
+     [](CInstance*, int32_t, const RValue& v) {
+       if (v.IsString() && !v.str.empty()) Input().keyboardLastChar = v.str.substr(0, 1);
+       return true;
+     }},
     INPUT_STR("keyboard_string", keyboardString),
 
     // --- score display ---

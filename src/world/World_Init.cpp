@@ -1,7 +1,12 @@
 #include "world/World_Init.h"
 
+#include "code/Function_Table.h"
+#include "graphics/Function_Resource.h"
+#include "sound/Function_Sound.h"
+#include "support/Path_Main.h"
 #include "world/Event_Main.h"
 #include "world/Function_Action.h"
+#include "world/Function_Action_Sound.h"
 #include "world/Run_Command.h"
 #include "world/Variable_BuiltIn.h"
 
@@ -10,4 +15,8 @@ void RegisterWorld() {
   RegisterEventFunctions();
   RegisterCommandFunctions();
   RegisterActionFunctions();
+  RegisterSoundFunctions();
+  RegisterSoundActionFunctions();
+  RegisterFunctionTable(PathFunctions());
+  RegisterResourceDrawFunctions();
 }

@@ -3,6 +3,7 @@
 // what the game wrote to its log (debug messages and runtime errors).
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,7 @@ struct RScenario {
     std::string game = dir / "game.vqg", log = dir / "log.txt";
     std::string pack = std::string(VQ_VQPACK) + " build " + (dir / "p") + " -o " + game + " >/dev/null 2>&1";
     if (std::system(pack.c_str()) != 0) return "<pack failed>";
+    std::remove(log.c_str());  // the log is appended to: each run starts afresh
     std::string run = std::string(VQ_VANTORQ) + " --headless --no-wait --steps " + steps + " --seed 7 --log " + log +
                       " " + options + " " + game + " >/dev/null 2>&1";
     if (std::system(run.c_str()) != 0) return "<run failed>";

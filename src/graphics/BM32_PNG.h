@@ -1,0 +1,14 @@
+// PNG writing and picture reading for 32-bit bitmaps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/BM32_Bitmap.h"
+
+// A PNG file of `b` with its alpha kept; empty for an empty bitmap.
+std::vector<uint8_t> EncodePNG(const TBitmap32& b);
+// Reads a PNG, BMP, GIF (first frame), JPEG or other common picture into
+// `out`; false (out untouched) for anything unreadable.
+bool DecodePicture(const uint8_t* data, size_t n, TBitmap32& out);

@@ -1,0 +1,115 @@
+// SHARED INTERFACE: the current device, its game-level render states, the
+// drawing area with its viewport and projection, and the batched drawing
+// entry points every piece of graphics code draws through.
+//
+// Batching: consecutive quads with the same texture and render state are
+// collected and sent as one triangle list. Anything that changes state,
+// target, viewport or transform, draws another primitive, reads pixels or
+// presents flushes the batch first, so the observable drawing order is
+// exactly the call order.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Platform_Device.h"
+
+// --- the device -----------------------------------------------------------------
+// The device in use (null: none, every drawing entry point does nothing).
+platform::IDevice* Device();
+// Installs `d` (not owned) as the device and applies the render states, the
+// viewport and the projection for the drawing size, and empties the texture
+// list (a new device holds none of the old textures). Null uninstalls.
+void SetDevice(platform::IDevice* d);
+
+// The game-level device state. The 3D fields are stored for the 3D layer.
+struct RDeviceState {
+  int drawingWidth = 640, drawingHeight = 480;
+  bool synchronisation = false;
+  bool mode3D = false;
+  bool interpolation = true;
+  bool textureBlending = true;
+  bool textureRepeat = false;
+  platform::BlendFactor srcBlend = platform::BlendFactor::SrcAlpha;
+  platform::BlendFactor destBlend = platform::BlendFactor::InvSrcAlpha;
+  bool hiddenSurfaceRemoval = true;
+  bool perspective = true;
+  bool lighting = false;
+  bool shading = true;
+  bool fog = false;
+  int32_t fogColour = 0;
+  double fogStart = 0.0, fogEnd = 1.0;
+  bool culling = false;
+  double drawingDepth = 0.0;
+};
+RDeviceState& DeviceState();
+// Back to the initial values (a new game run in the same process).
+void ResetDeviceState();
+
+// Sends the state to the device (after creation and resets).
+void ApplyRenderStates();
+// Blend kinds: 0 normal, 1 add, 2 max, 3 subtract, others normal.
+void SetBlendMode(int64_t kind);
+// Factors as games give them; values outside 1..11 keep the current factor.
+void SetBlendModeExt(int64_t src, int64_t dest);
+void SetInterpolation(bool on);
+void SetTextureBlending(bool on);
+void SetTextureRepeat(bool on);
+// Alpha test (alpha > ref passes); used by the 3D layer's hidden surface
+// removal and available to anyone who needs it.
+void SetAlphaTest(bool on, int ref);
+// Drawing depth from an instance depth: clamped to [-16000, 16000] in 3D
+// mode, always 0 in 2D mode.
+void SetDrawingDepth(double depth);
+
+// --- drawing area ---------------------------------------------------------------
+// Clamped to the back buffer; on change sets viewport and projection to it.
+void SetDrawingSize(int w, int h);
+int DrawingWidth();
+int DrawingHeight();
+void SetViewport(int x, int y, int w, int h);
+// View and projection for the room rectangle (x, y, w, h) turned by `angle`
+// degrees counter-clockwise on the screen.
+void SetProjection(double x, double y, double w, double h, double angle);
+// The current viewport (x, y, w, h) as last set.
+const int* CurrentViewport();
+
+// --- frames -------------------------------------------------------------------------
+bool BeginDrawing();  // false without device
+// Ends the frame and presents the drawing area into the window rectangle
+// given by the display layer (see Graphics_Display.h).
+bool PresentFrame();
+bool RepaintFrame();
+
+// --- batched drawing ----------------------------------------------------------------
+// Colour 0xAARRGGBB from a game colour (red in the low byte) and alpha
+// clamped to [0, 1], alpha byte rounded.
+uint32_t DeviceColour(int32_t gameColour, double alpha);
+int32_t GameColour(uint32_t deviceColour);
+
+// One corner of a textured quad, in drawing coordinates.
+struct RQuadCorner {
+  double x = 0, y = 0;
+  double u = 0, v = 0;
+  uint32_t color = 0xFFFFFFFFu;
+};
+// A quad of texture id `tex` (a Graphics_Texture id; -1 none) with corners
+// top-left, top-right, bottom-right, bottom-left. z is the drawing depth.
+void DrawQuad(int32_t tex, const RQuadCorner corners[4]);
+// Axis-aligned convenience: (x1, y1)-(x2, y2) with uv (u1, v1)-(u2, v2) and
+// one colour for all corners.
+void DrawQuadRect(int32_t tex, double x1, double y1, double x2, double y2, double u1, double v1, double u2,
+                  double v2, uint32_t color);
+// Any primitive, untextured when tex is -1; vertices' z is used as given.
+void DrawPrimitive(platform::PrimitiveKind kind, int32_t tex, const platform::RVertex* v, size_t n);
+// Sends the pending batch now.
+void FlushBatch();
+// Number of device draw calls made since the last reset of the counter
+// (batching statistics for tests and benchmarks).
+int64_t DrawCallCount();
+void ResetDrawCallCount();
+
+// Clears the current viewport of the current target to 0xAARRGGBB.
+void ClearTarget(uint32_t argb);
+// Reads (x, y, w, h) of the current target (the caller clips); rows from
+// the top, 0xAARRGGBB. False without device.
+bool ReadTargetPixels(int x, int y, int w, int h, uint32_t* out);

@@ -1,0 +1,423 @@
+#include "graphics/Graphics_Display.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "graphics/BM32_PNG.h"
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_Texture.h"
+#include "platform/Platform_Files.h"
+#include "platform/Platform_Path.h"
+
+namespace {
+
+RWindowState gWin;
+platform::CNullWindow gNullWindow;
+platform::IWindow* gWindow = &gNullWindow;
+RViewPort gPorts[kViewPorts];
+int gActivePorts = 0;
+std::optional<platform::RDisplayMode> gRequestedMode;
+
+int Round(double v) { return int(std::nearbyint(v)); }
+
+double EffectiveScale(int cw, int ch, int rw, int rh, double scale) {
+  if (scale > 0) return scale;
+  if (rw <= 0 || rh <= 0) return 0;
+  return std::min(double(cw) / rw, double(ch) / rh);
+}
+
+void RotateInto(double cxp, double cyp, double r, double t, double a, double& ox, double& oy) {
+  ox = std::nearbyint(cxp + r * std::cos(a) + t * std::sin(a));
+  oy = std::nearbyint(cyp - r * std::sin(a) + t * std::cos(a));
+}
+
+}  // namespace
+
+RWindowState& WindowState() { return gWin; }
+platform::IWindow& Window() { return *gWindow; }
+void SetWindow(platform::IWindow* w) { gWindow = w == nullptr ? &gNullWindow : w; }
+void ResetWindowState() {
+  gWin = RWindowState{};
+  ClearViewPorts();
+  gRequestedMode.reset();
+}
+
+RRect DestinationRect(int cw, int ch, int rw, int rh, double scale) {
+  if (scale == 0) return {0, 0, cw, ch};
+  double s = EffectiveScale(cw, ch, rw, rh, scale);
+  int w = Round(s * rw), h = Round(s * rh);
+  return {(cw - w) / 2, (ch - h) / 2, w, h};
+}
+
+void ClientToRegion(double dx, double dy, int cw, int ch, int rw, int rh, double scale, double& x, double& y) {
+  if (scale == 0) {
+    x = std::nearbyint(dx * rw / std::max(cw, 1));
+    y = std::nearbyint(dy * rh / std::max(ch, 1));
+    return;
+  }
+  double s = EffectiveScale(cw, ch, rw, rh, scale);
+  if (s == 0) {
+    x = y = 0;
+    return;
+  }
+  int ox = (cw - Round(rw * s)) / 2, oy = (ch - Round(rh * s)) / 2;
+  x = std::nearbyint((dx - ox) / s);
+  y = std::nearbyint((dy - oy) / s);
+}
+
+void RegionToClient(double x, double y, int cw, int ch, int rw, int rh, double scale, int& dx, int& dy) {
+  if (scale == 0) {
+    dx = Round(x * cw / std::max(rw, 1));
+    dy = Round(y * ch / std::max(rh, 1));
+    return;
+  }
+  double s = EffectiveScale(cw, ch, rw, rh, scale);
+  dx = (cw / 2 - Round(s * rw) / 2) + Round(s * x);
+  dy = (ch / 2 - Round(s * rh) / 2) + Round(s * y);
+}
+
+// --- view-port table --------------------------------------------------------------
+
+void SetViewPort(int index, const RViewPort& v) {
+  if (index < 0 || index >= kViewPorts) return;
+  if (gPorts[index].active && !v.active) --gActivePorts;
+  if (!gPorts[index].active && v.active) ++gActivePorts;
+  gPorts[index] = v;
+}
+
+void ClearViewPort(int index) {
+  if (index < 0 || index >= kViewPorts) return;
+  if (gPorts[index].active) --gActivePorts;
+  gPorts[index].active = false;
+}
+
+void ClearViewPorts() {
+  for (RViewPort& p : gPorts) p = RViewPort{};
+  gActivePorts = 0;
+}
+
+const RViewPort* ViewPortEntry(int index) {
+  if (index < 0 || index >= kViewPorts) return nullptr;
+  return &gPorts[index];
+}
+
+int ActiveViewPorts() { return gActivePorts; }
+
+void RegionToRoomThrough(const RViewPort& v, double x, double y, double& rx, double& ry) {
+  if (!v.active || v.portW == 0 || v.portH == 0) {
+    rx = x;
+    ry = y;
+    return;
+  }
+  double u = (x - v.portX) * v.viewW / v.portW, w = (y - v.portY) * v.viewH / v.portH;
+  if (std::fabs(v.angle) < 0.01) {
+    rx = std::nearbyint(u + v.viewX);
+    ry = std::nearbyint(w + v.viewY);
+    return;
+  }
+  RotateInto(v.viewX + v.viewW / 2, v.viewY + v.viewH / 2, u - v.viewW / 2, w - v.viewH / 2,
+             -v.angle * M_PI / 180.0, rx, ry);
+}
+
+void RoomToRegion(int view, double x, double y, double& rx, double& ry) {
+  const RViewPort* v = ViewPortEntry(view);
+  if (v == nullptr || !v->active || v->viewW == 0 || v->viewH == 0) {
+    rx = std::nearbyint(x);
+    ry = std::nearbyint(y);
+    return;
+  }
+  double u = (x - v->viewX) * v->portW / v->viewW, w = (y - v->viewY) * v->portH / v->viewH;
+  if (std::fabs(v->angle) < 0.01) {
+    rx = std::nearbyint(u + v->portX);
+    ry = std::nearbyint(w + v->portY);
+    return;
+  }
+  RotateInto(v->portX + v->portW / 2, v->portY + v->portH / 2, u - v->portW / 2, w - v->portH / 2,
+             v->angle * M_PI / 180.0, rx, ry);
+}
+
+void WindowToRegion(double px, double py, double& x, double& y) {
+  int cx, cy, cw, ch;
+  Window().GetClientRect(cx, cy, cw, ch);
+  ClientToRegion(px - cx, py - cy, cw, ch, gWin.regionWidth, gWin.regionHeight, gWin.regionScale, x, y);
+}
+
+void WindowToRoom(double px, double py, double& x, double& y) {
+  double gx, gy;
+  WindowToRegion(px, py, gx, gy);
+  x = gx;
+  y = gy;
+  if (gActivePorts == 0) return;
+  for (int i = kViewPorts - 1; i >= 0; --i) {
+    const RViewPort& v = gPorts[i];
+    if (!v.active) continue;
+    RegionToRoomThrough(v, gx, gy, x, y);
+    if (x >= v.viewX && x < v.viewX + v.viewW && y >= v.viewY && y < v.viewY + v.viewH) return;
+  }
+}
+
+void WindowToRoomInView(int view, double px, double py, double& x, double& y) {
+  double gx, gy;
+  WindowToRegion(px, py, gx, gy);
+  const RViewPort* v = ViewPortEntry(view);
+  if (v == nullptr) {
+    x = gx;
+    y = gy;
+    return;
+  }
+  RegionToRoomThrough(*v, gx, gy, x, y);
+}
+
+void SetMouseRegion(double x, double y) {
+  int cx, cy, cw, ch, dx, dy;
+  Window().GetClientRect(cx, cy, cw, ch);
+  RegionToClient(x, y, cw, ch, gWin.regionWidth, gWin.regionHeight, gWin.regionScale, dx, dy);
+  Window().SetMouse(cx + dx, cy + dy);
+}
+
+// --- window operations --------------------------------------------------------------
+
+void RecordGeometry() {
+  if (gWin.fullScreen || gWin.updating) return;
+  Window().GetClientRect(gWin.windowX, gWin.windowY, gWin.clientWidth, gWin.clientHeight);
+}
+
+void ApplyGeometry() {
+  gWin.updating = true;
+  platform::RWindowStyle s{gWin.fullScreen, gWin.showBorder, gWin.showIcons, gWin.sizeable, gWin.stayOnTop};
+  Window().SetStyle(s);
+  if (!gWin.fullScreen) Window().SetClientRect(gWin.windowX, gWin.windowY, gWin.clientWidth, gWin.clientHeight);
+  gWin.updating = false;
+}
+
+void WindowSetFullScreen(bool on) {
+  if (on == gWin.fullScreen) return;
+  RecordGeometry();
+  gWin.fullScreen = on;
+  ApplyGeometry();
+}
+
+void WindowSetShowBorder(bool on) { RecordGeometry(); gWin.showBorder = on; ApplyGeometry(); }
+void WindowSetShowIcons(bool on) { RecordGeometry(); gWin.showIcons = on; ApplyGeometry(); }
+void WindowSetSizeable(bool on) { RecordGeometry(); gWin.sizeable = on; ApplyGeometry(); }
+void WindowSetStayOnTop(bool on) { gWin.stayOnTop = on; ApplyGeometry(); }
+
+namespace {
+void KeepScaledMinimum() {
+  if (gWin.regionScale <= 0) return;
+  gWin.clientWidth = std::max(gWin.clientWidth, Round(gWin.regionWidth * gWin.regionScale));
+  gWin.clientHeight = std::max(gWin.clientHeight, Round(gWin.regionHeight * gWin.regionScale));
+}
+}  // namespace
+
+void WindowSetPosition(int x, int y) {
+  RecordGeometry();
+  gWin.windowX = x;
+  gWin.windowY = y;
+  KeepScaledMinimum();
+  ApplyGeometry();
+}
+
+void WindowSetSize(int w, int h) {
+  RecordGeometry();
+  gWin.clientWidth = w;
+  gWin.clientHeight = h;
+  KeepScaledMinimum();
+  ApplyGeometry();
+}
+
+void WindowSetRectangle(int x, int y, int w, int h) {
+  RecordGeometry();
+  gWin.windowX = x;
+  gWin.windowY = y;
+  gWin.clientWidth = w;
+  gWin.clientHeight = h;
+  KeepScaledMinimum();
+  ApplyGeometry();
+}
+
+void WindowCenter() {
+  RecordGeometry();
+  platform::RDisplayMode d = Window().DesktopMode();
+  WindowSetPosition((d.width - gWin.clientWidth) / 2, (d.height - gWin.clientHeight) / 2);
+}
+
+void WindowDefault() {
+  int w = gWin.regionWidth, h = gWin.regionHeight;
+  if (gWin.regionScale > 0) {
+    w = Round(w * gWin.regionScale);
+    h = Round(h * gWin.regionScale);
+  }
+  platform::RDisplayMode d = Window().DesktopMode();
+  WindowSetRectangle((d.width - w) / 2, (d.height - h) / 2, w, h);
+}
+
+namespace {
+void AdaptToRegion(bool adapt) {
+  if (gWin.regionScale > 0) {
+    int sw = Round(gWin.regionWidth * gWin.regionScale), sh = Round(gWin.regionHeight * gWin.regionScale);
+    RecordGeometry();
+    if (adapt) {
+      gWin.clientWidth = sw;
+      gWin.clientHeight = sh;
+      ApplyGeometry();
+    } else if (gWin.clientWidth < sw || gWin.clientHeight < sh) {
+      gWin.clientWidth = std::max(gWin.clientWidth, sw);
+      gWin.clientHeight = std::max(gWin.clientHeight, sh);
+      ApplyGeometry();
+    }
+  }
+  RepaintFrame();
+}
+}  // namespace
+
+void WindowSetRegionSize(int w, int h, bool adapt) {
+  if (w >= 1) gWin.regionWidth = w;
+  if (h >= 1) gWin.regionHeight = h;
+  AdaptToRegion(adapt);
+}
+
+void WindowSetRegionScale(double scale, bool adapt) {
+  gWin.regionScale = scale;
+  AdaptToRegion(adapt);
+}
+
+void WindowCanResize(int& outerW, int& outerH) {
+  if (gWin.updating || gWin.regionScale <= 0) return;
+  int cx, cy, cw, ch;
+  Window().GetClientRect(cx, cy, cw, ch);
+  (void)cx;
+  (void)cy;
+  // The border is whatever the outer size adds to the client area; the
+  // window layer reports client sizes, so the border is 0 here unless the
+  // caller passes outer sizes that differ.
+  outerW = std::max(outerW, Round(gWin.regionWidth * gWin.regionScale));
+  outerH = std::max(outerH, Round(gWin.regionHeight * gWin.regionScale));
+}
+
+platform::RPresentInfo DisplayPresentInfo() {
+  platform::RPresentInfo p;
+  p.srcWidth = DrawingWidth();
+  p.srcHeight = DrawingHeight();
+  int cx, cy, cw, ch;
+  Window().GetClientRect(cx, cy, cw, ch);
+  RRect r = DestinationRect(cw, ch, gWin.regionWidth, gWin.regionHeight, gWin.regionScale);
+  p.destX = r.x;
+  p.destY = r.y;
+  p.destW = r.w;
+  p.destH = r.h;
+  uint32_t c = uint32_t(gWin.windowColour);
+  p.windowColor = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  p.vsync = DeviceState().synchronisation;
+  return p;
+}
+
+// --- device lifetime ----------------------------------------------------------------
+
+bool ResetDevice() {
+  platform::IDevice* d = Device();
+  if (d == nullptr) return false;
+  FlushBatch();
+  FreeAllSurfaces();
+  FreeRenderTargetTextures();
+  platform::RDisplayMode m = Window().DesktopMode();
+  int w = std::max(m.width, DrawingWidth()), h = std::max(m.height, DrawingHeight());
+  if (w != d->BackBufferWidth() || h != d->BackBufferHeight()) {
+    if (!d->ResizeBackBuffer(w, h)) return false;
+  }
+  d->SetRenderTarget(0);
+  d->SetViewport(0, 0, d->BackBufferWidth(), d->BackBufferHeight());
+  d->Clear(0xFF000000u);
+  const int* vp = CurrentViewport();
+  d->SetViewport(vp[0], vp[1], vp[2], vp[3]);
+  ApplyRenderStates();
+  return true;
+}
+
+// --- display modes ----------------------------------------------------------------------
+
+platform::RDisplayMode CurrentDisplayMode() {
+  platform::RDisplayMode m = Window().DesktopMode();
+  // A 24-bit desktop holds the same pixels as a 32-bit one.
+  if (m.bitsPerPixel == 24) m.bitsPerPixel = 32;
+  if (gRequestedMode) return *gRequestedMode;
+  return m;
+}
+
+namespace {
+platform::RDisplayMode Merge(int w, int h, int f, int d) {
+  platform::RDisplayMode m = CurrentDisplayMode();
+  if (w >= 1) m.width = w;
+  if (h >= 1) m.height = h;
+  if (f >= 1) m.frequency = f;
+  if (d >= 1) m.bitsPerPixel = d;
+  return m;
+}
+}  // namespace
+
+bool TestDisplayMode(int w, int h, int frequency, int depth) {
+  platform::RDisplayMode m = Merge(w, h, frequency, depth);
+  if (m.bitsPerPixel != 16 && m.bitsPerPixel != 32) return false;
+  if (m.width < 1 || m.height < 1 || m.width > 16384 || m.height > 16384) return false;
+  return Window().TestDisplayMode(m);
+}
+
+bool SetDisplayMode(int w, int h, int frequency, int depth) {
+  bool ok = TestDisplayMode(w, h, frequency, depth);
+  if (ok) gRequestedMode = Merge(w, h, frequency, depth);
+  ResetDevice();
+  return ok;
+}
+
+void RestoreDisplayMode() { gRequestedMode.reset(); }
+
+// --- screen grabs -----------------------------------------------------------------------
+
+std::optional<TBitmap32> GrabScreen(int x, int y, int w, int h) {
+  if (Device() == nullptr) return std::nullopt;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  w = std::min(w, DrawingWidth() - x);
+  h = std::min(h, DrawingHeight() - y);
+  if (w < 1 || h < 1) return std::nullopt;
+  TBitmap32 b(w, h);
+  platform::IDevice* d = Device();
+  platform::DeviceTexture target = d->RenderTarget();
+  FlushBatch();
+  if (target != 0) d->SetRenderTarget(0);
+  bool ok = d->ReadPixels(x, y, w, h, b.Pixels());
+  if (target != 0) d->SetRenderTarget(target);
+  if (!ok) return std::nullopt;
+  return b;
+}
+
+int32_t ScreenPixel(int x, int y) {
+  std::optional<TBitmap32> b = GrabScreen(x, y, 1, 1);
+  if (!b) return 0;
+  return GameColour(b->Pixel(0, 0));
+}
+
+bool SaveImageFile(const TBitmap32& b, const std::string& fname) {
+  return SaveImageToHostPath(b, platform::HostPath(fname));
+}
+
+bool SaveImageToHostPath(const TBitmap32& b, const std::string& host) {
+  const std::string& fname = host;
+  std::string ext;
+  size_t dot = fname.find_last_of('.');
+  size_t slash = fname.find_last_of("/\\");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = fname.substr(dot);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::vector<uint8_t> bytes;
+  if (ext == ".png") {
+    TBitmap32 opaque = b;
+    for (uint32_t& p : opaque.PixelVector()) p |= 0xFF000000u;
+    bytes = EncodePNG(opaque);
+  } else {
+    bytes = b.SaveBMP();
+  }
+  if (bytes.empty()) return false;
+  return platform::WriteWholeFile(host, bytes);
+}

@@ -1,0 +1,202 @@
+#include "graphics/Graphics_Window.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_Texture.h"
+#include "graphics/Room_Draw.h"
+#include "platform/Platform_Device_Record.h"
+#include "platform/Platform_Files.h"
+#include "runner/Option_Main.h"
+#include "world/Run_Global.h"
+#include "world/Run_Main.h"
+
+namespace {
+
+// Without a platform window: geometry in memory, draws recorded and dropped.
+class CMemoryGameWindow : public platform::CNullWindow {
+ public:
+  platform::CRecordDevice device{1024, 768};
+};
+
+GameWindowFactory gFactory = nullptr;
+ROpenedWindow gOpen;
+std::set<int64_t> gFrames;
+std::set<int64_t> gDumped;
+std::string gFramesDir;
+
+ROpenedWindow MemoryWindow(const RWindowRequest& r) {
+  auto w = std::make_unique<CMemoryGameWindow>();
+  w->SetClientRect(r.x, r.y, r.w, r.h);
+  ROpenedWindow o;
+  o.device = &w->device;
+  o.window = std::move(w);
+  return o;
+}
+
+void DrawScreenHook() { DrawScreen(); }
+
+void PresentHook() {
+  DumpFrameIfListed(Globals().stepCounter);
+  PresentFrame();
+  BeginDrawing();
+}
+
+void MessagesHook() {
+  if (gOpen.window) gOpen.window->ProcessEvents();
+}
+
+}  // namespace
+
+void SetGameWindowFactory(GameWindowFactory f) { gFactory = f; }
+
+RDisplayOptions& DisplayOptions() {
+  static RDisplayOptions o;
+  return o;
+}
+
+bool OpenGameWindow(const RWindowRequest& r, std::string& error) {
+  CloseGameWindow();
+  ROpenedWindow o;
+  if (gFactory != nullptr) {
+    o = gFactory(r, error);
+    if (!o.window || o.device == nullptr) {
+      if (!r.headless) return false;
+      // A machine without any usable GL still runs games headless.
+      std::fprintf(stderr, "vantorq: no drawing device (%s); frames are not drawn\n", error.c_str());
+      o = MemoryWindow(r);
+    }
+  } else {
+    o = MemoryWindow(r);
+  }
+  gOpen = std::move(o);
+  SetWindow(gOpen.window.get());
+  SetDevice(gOpen.device);
+  return true;
+}
+
+void CloseGameWindow() {
+  if (!gOpen.window) return;
+  FreeAllSurfaces();
+  ClearTextures();
+  SetDevice(nullptr);
+  SetWindow(nullptr);
+  gOpen = ROpenedWindow{};
+}
+
+bool GameWindowOpen() { return gOpen.window != nullptr; }
+
+bool StartDisplay(const RGameSettings& s, bool headless, std::string& error) {
+  static const int kSizes[6][2] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+  static const int kFrequencies[5] = {60, 70, 85, 100, 120};
+  ResetWindowState();
+  ResetDeviceState();
+  ResetDrawState();
+  RWindowRequest r;
+  r.headless = headless;
+  if (!OpenGameWindow(r, error)) {
+    error = "Failed to initialize drawing surfaces. Please check that your graphics card meets the minimum "
+            "requirements and that your drivers are up-to-date. If your graphics card has little memory, try "
+            "switching your computer to a lower resolution.";
+    return false;
+  }
+  if (s.set_resolution) {
+    // Display changes are met by scaling: the desktop itself stays.
+    int w = 0, h = 0, f = 0, d = 0;
+    if (s.color_depth == 1) d = 16;
+    if (s.color_depth == 2) d = 32;
+    if (s.resolution >= 1 && s.resolution <= 6) {
+      w = kSizes[s.resolution - 1][0];
+      h = kSizes[s.resolution - 1][1];
+    }
+    if (s.frequency >= 1 && s.frequency <= 5) f = kFrequencies[s.frequency - 1];
+    if (w > 0 || h > 0 || f > 0 || d > 0) SetDisplayMode(w, h, f, d);
+  }
+  RWindowState& ws = WindowState();
+  ws.windowX = 100;
+  ws.windowY = 100;
+  WindowSetRegionSize(8, 8, true);
+  WindowSetRegionScale(s.scaling / 100.0, true);
+  WindowSetSizeable(s.sizeable);
+  WindowSetStayOnTop(s.stay_on_top);
+  ws.windowColour = s.window_color;
+  WindowSetShowBorder(!s.no_border);
+  WindowSetShowIcons(!s.no_caption_buttons);
+  WindowSetFullScreen(s.full_screen);
+  if (!s.show_cursor) {
+    ws.cursor = -1;
+    Window().SetCursor(-1);
+  }
+  DeviceState().synchronisation = s.vsync;
+  SetDrawingSize(640, 480);
+  SetInterpolation(s.interpolate);
+  if (!headless) Window().SetVisible(true);
+  BeginDrawing();
+  return true;
+}
+
+void InstallLoopHooks() {
+  LoopHooks().drawScreen = DrawScreenHook;
+  LoopHooks().presentFrame = PresentHook;
+  LoopHooks().processMessages = MessagesHook;
+  LoopHooks().sizeWindowForRoom = AdaptDisplayToRoom;
+}
+
+bool ParseFrameList(const std::string& list, std::set<int64_t>& out) {
+  out.clear();
+  size_t i = 0;
+  auto number = [&](int64_t& v) {
+    size_t start = i;
+    v = 0;
+    while (i < list.size() && list[i] >= '0' && list[i] <= '9') {
+      if (v > (int64_t(1) << 40)) return false;
+      v = v * 10 + (list[i] - '0');
+      ++i;
+    }
+    return i > start;
+  };
+  while (i < list.size()) {
+    if (list[i] == ',' || list[i] == ' ') {
+      ++i;
+      continue;
+    }
+    int64_t a = 0, b = 0;
+    if (!number(a)) return false;
+    b = a;
+    if (i < list.size() && list[i] == '-') {
+      ++i;
+      if (!number(b) || b < a || b - a > 1000000) return false;
+    }
+    for (int64_t k = a; k <= b; ++k) out.insert(k);
+  }
+  return true;
+}
+
+bool SetFrameDumps(const std::string& list, const std::string& dir) {
+  gDumped.clear();
+  gFramesDir = dir.empty() ? "." : dir;
+  if (!ParseFrameList(list, gFrames)) {
+    gFrames.clear();
+    return false;
+  }
+  if (!gFrames.empty()) platform::CreateDirectories(gFramesDir);
+  return true;
+}
+
+std::string FrameFileName(const std::string& dir, int64_t step) {
+  char name[40];
+  std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(step));
+  return dir + "/" + name;
+}
+
+void DumpFrameIfListed(int64_t step) {
+  if (gFrames.count(step) == 0 || gDumped.count(step) != 0) return;
+  gDumped.insert(step);
+  std::optional<TBitmap32> b = GrabScreen(0, 0, DrawingWidth(), DrawingHeight());
+  if (!b) return;
+  SaveImageToHostPath(*b, FrameFileName(gFramesDir, step));
+}

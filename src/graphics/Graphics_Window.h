@@ -1,0 +1,59 @@
+// The game window's lifetime: creating it with its device through the
+// platform's factory, the display start-up from the game settings, the
+// loop's draw/present/message hooks and frame dumps of headless runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/Platform_Device.h"
+#include "platform/Platform_Window.h"
+
+struct RGameSettings;
+
+struct RWindowRequest {
+  bool headless = false;
+  int x = 100, y = 100, w = 640, h = 480;
+  std::string caption;
+};
+
+// A window with the device that draws into it (owned by the window).
+struct ROpenedWindow {
+  std::unique_ptr<platform::IWindow> window;
+  platform::IDevice* device = nullptr;
+};
+using GameWindowFactory = ROpenedWindow (*)(const RWindowRequest& r, std::string& error);
+// The executable installs the platform's factory; without one the game
+// window is an in-memory window with a recording device.
+void SetGameWindowFactory(GameWindowFactory f);
+
+bool OpenGameWindow(const RWindowRequest& r, std::string& error);
+void CloseGameWindow();
+bool GameWindowOpen();
+
+// Display start-up from the settings: the colour-depth check, the window's
+// styles and region, the device with a 640x480 drawing area, interpolation
+// and the first scene. False with `error` (the message to show) on failure.
+bool StartDisplay(const RGameSettings& s, bool headless, std::string& error);
+
+// What the shell tells the display about the run.
+struct RDisplayOptions {
+  bool headless = false;
+  std::string frames;     // steps whose frames are saved
+  std::string framesDir;
+};
+RDisplayOptions& DisplayOptions();
+
+// The loop hooks: draw the room, present (and dump listed frames), handle
+// window messages.
+void InstallLoopHooks();
+
+// Frames listed as "1,10,20-25" are saved as DIR/frame_NNNNN.png (the step
+// number, zero-padded to five digits). False for a list it cannot read.
+bool ParseFrameList(const std::string& list, std::set<int64_t>& out);
+bool SetFrameDumps(const std::string& list, const std::string& dir);
+std::string FrameFileName(const std::string& dir, int64_t step);
+// Saves the drawing area when `step` is listed (each step once).
+void DumpFrameIfListed(int64_t step);

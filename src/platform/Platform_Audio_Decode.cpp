@@ -1,0 +1,136 @@
+// Sound file decoders: wave files of our own reading, Ogg Vorbis through the
+// public-domain single-file decoder.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Platform_Audio.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-variable"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wtype-limits"
+#pragma GCC diagnostic ignored "-Wmisleading-indentation"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include "stb/stb_vorbis.h"
+#pragma GCC diagnostic pop
+
+namespace platform {
+
+namespace {
+
+uint32_t LE(const uint8_t* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+bool DecodeVorbis(const uint8_t* data, size_t n, RPcm& out) {
+  if (n > size_t(INT32_MAX)) return false;
+  int channels = 0, rate = 0;
+  short* pcm = nullptr;
+  int frames = stb_vorbis_decode_memory(data, int(n), &channels, &rate, &pcm);
+  if (frames < 0 || !pcm || channels <= 0 || rate <= 0) {
+    std::free(pcm);
+    return false;
+  }
+  out.rate = rate;
+  out.channels = channels;
+  out.samples.resize(size_t(frames) * size_t(channels));
+  for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = float(pcm[i]) / 32768.0f;
+  std::free(pcm);
+  return true;
+}
+
+}  // namespace
+
+ESoundFormat SniffSoundFormat(const uint8_t* data, size_t n) {
+  if (n >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0) return ESoundFormat::Wave;
+  if (n >= 4 && std::memcmp(data, "MThd", 4) == 0) return ESoundFormat::Midi;
+  // A MIDI file wrapped in a RIFF container.
+  if (n >= 24 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "RMID", 4) == 0) return ESoundFormat::Midi;
+  if (n >= 4 && std::memcmp(data, "OggS", 4) == 0) return ESoundFormat::Vorbis;
+  return n > 0 ? ESoundFormat::Other : ESoundFormat::Unknown;
+}
+
+bool DecodeWave(const uint8_t* data, size_t n, RPcm& out) {
+  if (SniffSoundFormat(data, n) != ESoundFormat::Wave) return false;
+  size_t pos = 12;
+  int format = 0, channels = 0, bits = 0;
+  uint32_t rate = 0;
+  bool haveFormat = false;
+  while (pos + 8 <= n) {
+    const uint8_t* chunk = data + pos;
+    size_t size = LE(chunk + 4, 4);
+    size_t body = pos + 8;
+    size_t avail = n - body;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      if (size < 16 || avail < 16) return false;
+      format = int(LE(data + body, 2));
+      channels = int(LE(data + body + 2, 2));
+      rate = LE(data + body + 4, 4);
+      bits = int(LE(data + body + 14, 2));
+      if (format == 0xFFFE && size >= 26 && avail >= 26) format = int(LE(data + body + 24, 2));
+      haveFormat = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (!haveFormat || channels <= 0 || channels > 8 || rate == 0 || rate > 384000) return false;
+      size = std::min(size, avail);  // a truncated file keeps what it has
+      int bytes = bits / 8;
+      bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+      bool flt = format == 3 && (bits == 32 || bits == 64);
+      if (!pcm && !flt) return false;
+      size_t count = size / size_t(bytes);
+      count -= count % size_t(channels);
+      out.rate = int(rate);
+      out.channels = channels;
+      out.samples.resize(count);
+      const uint8_t* p = data + body;
+      for (size_t i = 0; i < count; ++i, p += bytes) {
+        float v;
+        if (flt && bits == 32) {
+          uint32_t u = LE(p, 4);
+          std::memcpy(&v, &u, 4);
+        } else if (flt) {
+          uint64_t u = uint64_t(LE(p, 4)) | (uint64_t(LE(p + 4, 4)) << 32);
+          double d;
+          std::memcpy(&d, &u, 8);
+          v = float(d);
+        } else if (bits == 8) {
+          v = (float(p[0]) - 128.0f) / 128.0f;
+        } else {
+          uint32_t u = LE(p, bytes) << (32 - bits);
+          v = float(double(int32_t(u)) / 2147483648.0);
+        }
+        out.samples[i] = std::isfinite(v) ? v : 0.0f;
+      }
+      return true;
+    }
+    if (size > avail) return false;
+    pos = body + size + (size & 1);
+  }
+  return false;
+}
+
+bool DecodeSound(const uint8_t* data, size_t n, RPcm& out) {
+  switch (SniffSoundFormat(data, n)) {
+    case ESoundFormat::Wave:
+      if (DecodeWave(data, n, out)) return true;
+      break;
+    case ESoundFormat::Vorbis:
+      if (DecodeVorbis(data, n, out)) return true;
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace platform

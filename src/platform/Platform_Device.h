@@ -1,0 +1,137 @@
+// SHARED INTERFACE between the graphics core (src/graphics) and the platform's
+// drawing device. Other graphics code builds on it: keep it stable, extend it
+// only by adding.
+//
+// The device mimics the fixed-function device games were written against:
+// textures and render targets hold 32-bit ARGB pixels, vertices carry an ARGB
+// colour, blending uses one pair of blend factors for colour and alpha, the
+// state (filtering, wrap, modulation, alpha test) is device-wide, and pixel
+// centres lie on whole coordinates (a quad from (-0.5,-0.5) to (w-0.5,h-0.5)
+// maps texels onto pixels exactly). Transforms are row-vector matrices with a
+// clip-space depth range of 0..1, as the left-handed helpers build them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// The values games pass to draw_set_blend_mode_ext (bm_zero .. bm_src_alpha_sat).
+enum class BlendFactor : int32_t {
+  Zero = 1,
+  One = 2,
+  SrcColor = 3,
+  InvSrcColor = 4,
+  SrcAlpha = 5,
+  InvSrcAlpha = 6,
+  DestAlpha = 7,
+  InvDestAlpha = 8,
+  DestColor = 9,
+  InvDestColor = 10,
+  SrcAlphaSat = 11,
+};
+// A value outside 1..11 (games may pass anything) reads as `fallback`.
+BlendFactor BlendFactorFromInt(int64_t v, BlendFactor fallback);
+
+// The values of pr_pointlist .. pr_trianglefan.
+enum class PrimitiveKind : int32_t {
+  PointList = 1,
+  LineList = 2,
+  LineStrip = 3,
+  TriangleList = 4,
+  TriangleStrip = 5,
+  TriangleFan = 6,
+};
+
+// One vertex: position, colour 0xAARRGGBB, texture coordinates.
+struct RVertex {
+  float x = 0, y = 0, z = 0;
+  uint32_t color = 0xFFFFFFFFu;
+  float u = 0, v = 0;
+};
+
+// A 4x4 matrix, row-major, applied to row vectors (p' = p * M).
+struct RMatrix {
+  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+};
+
+// The device-wide drawing state. Everything a draw call depends on besides
+// its texture and vertices; devices compare it to skip redundant changes.
+struct RRenderState {
+  BlendFactor srcBlend = BlendFactor::SrcAlpha;
+  BlendFactor destBlend = BlendFactor::InvSrcAlpha;
+  bool blendEnabled = true;
+  bool alphaTest = false;
+  uint8_t alphaRef = 0;       // passes when alpha > ref
+  bool linearFilter = true;   // texture interpolation
+  bool modulate = true;       // texture blending: vertex colour modulates the texel
+  bool repeat = false;        // wrap instead of clamp addressing
+  bool operator==(const RRenderState&) const = default;
+};
+
+// Texture handle of a device; 0 is "no texture".
+using DeviceTexture = uint32_t;
+
+// Where and how a presented frame lands in the window.
+struct RPresentInfo {
+  int srcWidth = 0, srcHeight = 0;            // top-left area of the back buffer
+  int destX = 0, destY = 0, destW = 0, destH = 0;  // inside the window's client area
+  uint32_t windowColor = 0;                   // 0x00RRGGBB of the strips around it
+  bool vsync = false;
+};
+
+class IDevice {
+ public:
+  virtual ~IDevice() = default;
+
+  // --- textures and render targets -----------------------------------------
+  // A texture of exactly w x h texels (callers round sizes up themselves),
+  // contents undefined. A render target can also be drawn into. 0 on failure.
+  virtual DeviceTexture CreateTexture(int w, int h, bool renderTarget) = 0;
+  // Replaces the texels of rectangle (x, y, w, h); `argb` holds w*h pixels,
+  // rows from the top, 0xAARRGGBB. False for an unknown texture or a
+  // rectangle outside it.
+  virtual bool UploadTexture(DeviceTexture t, int x, int y, int w, int h, const uint32_t* argb) = 0;
+  virtual void FreeTexture(DeviceTexture t) = 0;
+  // Later draws go into this render target (0: the back buffer). False when
+  // `t` is not a render target; the target is then unchanged.
+  virtual bool SetRenderTarget(DeviceTexture t) = 0;
+  virtual DeviceTexture RenderTarget() const = 0;
+  // Copies (sx, sy, w, h) of render target `src` to (dx, dy) of render target
+  // `dst`; the caller clips. False for unknown targets.
+  virtual bool CopyTargetRect(DeviceTexture dst, int dx, int dy, DeviceTexture src, int sx, int sy, int w, int h) = 0;
+
+  // --- back buffer ----------------------------------------------------------
+  // The back buffer holds no alpha: it reads (and blends as) opaque.
+  virtual int BackBufferWidth() const = 0;
+  virtual int BackBufferHeight() const = 0;
+  // Rebuilds the back buffer at a new size (contents become black); render
+  // targets are freed by the caller before. False leaves the old one.
+  virtual bool ResizeBackBuffer(int w, int h) = 0;
+
+  // --- state ----------------------------------------------------------------
+  virtual void SetRenderState(const RRenderState& s) = 0;
+  virtual const RRenderState& RenderState() const = 0;
+  // Viewport in pixels of the current target, top-left origin.
+  virtual void SetViewport(int x, int y, int w, int h) = 0;
+  // The combined world-view-projection transform.
+  virtual void SetTransform(const RMatrix& m) = 0;
+
+  // --- drawing --------------------------------------------------------------
+  // Draws `n` vertices as `kind` with texture `t` (0: none; untextured
+  // vertices draw in their colour). Incomplete primitives are dropped.
+  virtual void Draw(PrimitiveKind kind, DeviceTexture t, const RVertex* v, size_t n) = 0;
+  // Fills the current viewport of the current target with `argb`.
+  virtual void Clear(uint32_t argb) = 0;
+  // Reads (x, y, w, h) of the current target into `out` (w*h pixels, rows
+  // from the top, 0xAARRGGBB; the back buffer gives alpha 255). The caller
+  // clips; false when the rectangle is outside the target.
+  virtual bool ReadPixels(int x, int y, int w, int h, uint32_t* out) = 0;
+  // Shows the back buffer's (0, 0, srcWidth, srcHeight) scaled into the
+  // destination rectangle of the window. False when the device is lost.
+  virtual bool Present(const RPresentInfo& p) = 0;
+  // Finishes pending work (frame dumps and tests read pixels after it).
+  virtual void Finish() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+// Variable references whose scope is known when the code is compiled take
+// shortcuts to storage; the same references through a scope held in a
+// variable take the general route. Both must agree on values, on errors
+// and on the positions of errors.
+#include "code/Code_Fixture.h"
+
+namespace {
+
+// A scope written two ways of the same length: as the compiler sees it
+// (plain, self., other., global.) and through a variable set beforehand.
+struct RScopeForm {
+  const char* fixed;
+  const char* general;
+  const char* setup;  // sets the variable of the general form; run by both
+};
+
+// Programs with @ where the scope prefix goes.
+const char* const kPrograms[] = {
+    "@a[2] = 5; @a[2] += 1; @a[1, 3] = \"s\"; @a[1, 3] += \"t\"; return @a[2] * 10 + string_length(@a[1, 3])",
+    "@a[0] = 4; return @a",
+    "@a = 4; return @a[0] * 2",
+    "@a = 1; return @a[5]",
+    "@a[1] = 1; return @a[1, 0]",
+    "@a[2, 3] = 6; return @a[2, 3] + @a[1, 2]",
+    "return @b[1]",
+    "@a[-1] = 2",
+    "return @a[32000]",
+    "@a[31999] = 2; return @a[31999.4]",
+    "@a[\"x\"] = 1",
+    "z = 0; @a[\"x\"] = 1 / z",  // the index is checked before the value is evaluated
+    "z = 0; @a[z] = 1 / z",
+    "@a[1] = 2; @a[1] /= 0; return @a[1]",
+    "@a[1] = 2; z = 0; @a[1] /= z",
+    "@a[3] += 1; return @a[3]",
+    "@a[1] = \"ab\"; @a[1] *= 2",
+    "@a[1] = 2; @a[1] *= \"ab\"; return @a[1]",
+    "@a[1] = 3; @a[@a[1]] = @a[1] + 1; return @a[3] * 10 + @a[1]",
+    "@a[1] = \"ab\"; @a[2] = \"ab\"; return (@a[1] == @a[2]) * 10 + (@a[1] != \"ac\")",
+    "@a[1] = \"ab\"; return @a[1] == 1",
+    "@v = 2; @v += @v; @w = @v * 3; return @w",
+    "@v += 1; return @v",
+    "@v = \"x\"; @v += @v; return @v",
+    "for (@i = 0; @i < 4; @i += 1) @a[@i] = @i * @i; return @a[3] + @a[2]",
+};
+
+std::string ErrorTail(const std::string& error) {
+  size_t at = error.rfind("\rat position ");
+  return at == std::string::npos ? error : error.substr(at);
+}
+
+}  // namespace
+
+class FastPathTest : public CodeTest {
+ protected:
+  RRun Fresh(const std::string& text) {
+    InitGlobals();
+    CSimpleWorld::Get(self)->vars.Clear();
+    return Run(text);
+  }
+
+  void Compare(const RScopeForm& form) {
+    for (const char* program : kPrograms) {
+      std::string fixed = form.setup, general = form.setup;
+      for (const char* c = program; *c; ++c) {
+        fixed += *c == '@' ? std::string(form.fixed) : std::string(1, *c);
+        general += *c == '@' ? std::string(form.general) : std::string(1, *c);
+      }
+      ASSERT_EQ(fixed.size(), general.size());
+      RRun a = Fresh(fixed);
+      RRun b = Fresh(general);
+      ASSERT_TRUE(a.compiled && b.compiled) << fixed << ": " << a.error << b.error;
+      EXPECT_EQ(a.ok, b.ok) << fixed << ": " << a.error << " | " << b.error;
+      EXPECT_EQ(ErrorTail(a.error), ErrorTail(b.error)) << fixed;
+      EXPECT_EQ(a.result.kind, b.result.kind) << fixed;
+      EXPECT_EQ(a.result.real, b.result.real) << fixed;
+      EXPECT_EQ(a.result.str, b.result.str) << fixed;
+    }
+  }
+};
+
+TEST_F(FastPathTest, FixedScopesMatchScopesHeldInVariables) {
+  const RScopeForm forms[] = {
+      {"  ", "u.", "u = -6; "},
+      {"self.", "selv.", "selv = -1; "},
+      {"other.", "othex.", "othex = -2; "},
+      {"global.", "globax.", "globax = -5; "},
+      {"  ", "l.", "var a, b, i, v, w; l = -7; "},
+      {"  ", "u.", "globalvar a, v; u = -6; "},
+  };
+  for (bool zero : {false, true}) {
+    SetUninitializedZero(zero);
+    for (const RScopeForm& form : forms) {
+      SCOPED_TRACE(std::string(form.fixed) + "|" + form.setup + (zero ? " missing reads 0" : ""));
+      Compare(form);
+    }
+  }
+}
+
+TEST_F(FastPathTest, LocalsStartEmptyInEveryRun) {
+  // Lists of locals are reused between runs; nothing may carry over.
+  RRun r = Run("var a; a[3] = 1; a = 2; return a");
+  ASSERT_TRUE(r.ok) << r.error;
+  r = Run("var a; return a[3]");
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(EndsWith(r.error, "Unknown variable a or array index out of bounds")) << r.error;
+  r = Run("var a; return a");
+  EXPECT_TRUE(EndsWith(r.error, "Unknown variable a")) << r.error;
+}
+
+TEST_F(FastPathTest, OtherIsTheOtherInstance) {
+  CInstance* b = world.AddInstance(100001, 1);
+  RValue result;
+  CCode code("other.hp = 5; other.hp += 2; hp = 1; return other.hp * 10 + hp", false);
+  ASSERT_TRUE(code.Compile());
+  ASSERT_TRUE(Execute(code, self, b, result)) << CodeErrorText();
+  EXPECT_EQ(result.real, 71);
+  EXPECT_EQ(Var("hp", b).real, 7);
+  EXPECT_EQ(Var("hp").real, 1);
+  // Inside with, other is the instance that ran the with.
+  CCode with("with (1) { other.n = 3; n = 4 } return n", false);
+  ASSERT_TRUE(with.Compile());
+  ASSERT_TRUE(Execute(with, self, self, result)) << CodeErrorText();
+  EXPECT_EQ(result.real, 3);
+  EXPECT_EQ(Var("n", b).real, 4);
+}
