@@ -26,20 +26,10 @@ namespace {
 
 constexpr int kObjects = 10;
 
-CAction Code(const std::string& code) {
-  CAction a;
-  a.kind = 7;
-  a.executionType = 2;
-  a.argumentCount = 1;
-  a.argumentKinds = {1};
-  a.argumentTexts = {code};
-  return a;
-}
-
 void On(CObject& o, int type, int number, const std::string& code) {
   CEvent* e = o.GetEvent(type, number);
   if (!e) e = &o.AddEvent(type, number);
-  e->actions.push_back(Code(code));
+  e->actions.push_back(CAction::CodeAction(code));
 }
 
 // Resident set size in bytes, from /proc.

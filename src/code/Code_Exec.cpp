@@ -185,6 +185,19 @@ bool TryReal(RCodeContext& context, const RToken& node, double& v);
   return TryReal(context, node, v);
 }
 
+// A node of real arithmetic over plain reads, tried as doubles first; a node
+// that keeps missing (it holds strings) stops trying.
+bool RealShortcut(RCodeContext& context, const RToken& node, RValue& out) {
+  if (!node.pure || node.realMisses >= kMaxRealMisses) return false;
+  double v;
+  if (TryReal(context, node, v)) {
+    SetReal(out, v);
+    return true;
+  }
+  ++node.realMisses;
+  return false;
+}
+
 bool TryReal(RCodeContext& context, const RToken& node, double& v) {
   switch (node.kind) {
     case NODE_CONSTANT:
@@ -261,25 +274,11 @@ bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out) {
     case NODE_CALL:
       return CallFunction(context, node, out);
     case NODE_UNARY:
-      if (node.pure && node.realMisses < kMaxRealMisses) {
-        double v;
-        if (TryReal(context, node, v)) {
-          SetReal(out, v);
-          return true;
-        }
-        ++node.realMisses;
-      }
+      if (RealShortcut(context, node, out)) return true;
       if (!EvaluateNode(context, node.children[0], out)) return false;
       return UnaryOperation(*context.code, node.id, node.position, out);
     case NODE_BINARY: {
-      if (node.pure && node.realMisses < kMaxRealMisses) {
-        double v;
-        if (TryReal(context, node, v)) {
-          SetReal(out, v);
-          return true;
-        }
-        ++node.realMisses;
-      }
+      if (RealShortcut(context, node, out)) return true;
       if (!EvaluateNode(context, node.children[0], out)) return false;
       RValue scratch;
       const RValue* right = Operand(context, node.children[1], scratch);

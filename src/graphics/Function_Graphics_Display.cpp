@@ -4,6 +4,7 @@
 #include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Display.h"
+#include "runner/Runner_Dialogs.h"
 #include "world/Run_Global.h"
 #include "world/Run_Main.h"
 
@@ -48,6 +49,12 @@ VQ_HANDLER(F_WindowSetVisible) {
   RecordGeometry();
 }
 VQ_HANDLER(F_WindowGetVisible) { Ret(result, Window().Visible()); }
+VQ_HANDLER(F_WindowHandle) { Ret(result, double(Window().Handle())); }
+// The name the program goes by: the caption of its message boxes and
+// dialogs. A real changes nothing.
+VQ_HANDLER(F_SetApplicationTitle) {
+  if (args[0].IsString()) SetDialogCaption(args[0].str);
+}
 VQ_HANDLER(F_WindowSetFullscreen) { WindowSetFullScreen(B(args, 0)); }
 VQ_HANDLER(F_WindowGetFullscreen) { Ret(result, WindowState().fullScreen); }
 VQ_HANDLER(F_WindowSetShowborder) { WindowSetShowBorder(B(args, 0)); }
@@ -211,6 +218,8 @@ const RFunctionEntry kDisplayFunctions[] = {
     {"display_mouse_get_y", F_DisplayMouseGetY, 0},
     {"display_mouse_set", F_DisplayMouseSet, 2},
     {"window_set_visible", F_WindowSetVisible, 1},
+    {"window_handle", F_WindowHandle, 0},
+    {"set_application_title", F_SetApplicationTitle, 1},
     {"window_get_visible", F_WindowGetVisible, 0},
     {"window_set_fullscreen", F_WindowSetFullscreen, 1},
     {"window_get_fullscreen", F_WindowGetFullscreen, 0},

@@ -44,6 +44,9 @@ class IWindow {
   // Handles pending window-system events; false once the window was closed.
   virtual bool ProcessEvents() = 0;
   virtual void WaitVerticalBlank() = 0;
+  // The window system's handle of the window (what a library function that
+  // wants the game window is given); 0 when there is none.
+  virtual uint64_t Handle() const { return 0; }
 };
 
 // A window that exists only in memory: geometry is stored as set.

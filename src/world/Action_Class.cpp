@@ -51,3 +51,13 @@ void CAction::Save(CStream& s) const {
   for (const auto& t : argumentTexts) s.WriteString(t);
   s.WriteBool(negate);
 }
+
+CAction CAction::CodeAction(const std::string& code) {
+  CAction a;
+  a.kind = 7;
+  a.executionType = 2;
+  a.argumentCount = 1;
+  a.argumentKinds = {1};
+  a.argumentTexts = {code};
+  return a;
+}

@@ -38,6 +38,9 @@ class CAction {
   std::vector<std::shared_ptr<RValue>> argumentConstants;
   std::vector<std::shared_ptr<CCode>> argumentCodes;
 
+  // An action that runs a piece of code, as the code action of the library.
+  static CAction CodeAction(const std::string& code);
+
   // The action record (version 440). False on another version or on more
   // than eight argument kinds or texts.
   bool Load(CStream& s);

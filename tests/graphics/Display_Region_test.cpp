@@ -11,6 +11,7 @@
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform_Files.h"
+#include "runner/Runner_Dialogs.h"
 #include "support/Builtin_Call.h"
 #include "support/GameFixtures.h"
 
@@ -100,6 +101,18 @@ TEST_F(DisplayWindow, GeometryRulesOfTheWindowFunctions) {
   Call("window_set_fullscreen", {R(1)});
   EXPECT_TRUE(win.style.fullScreen);
   EXPECT_EQ(Call("window_get_fullscreen"), 1);
+}
+
+// The application title names the program's message boxes; a real leaves
+// it alone. A window without a system handle reports 0.
+TEST_F(DisplayWindow, ApplicationTitleAndHandle) {
+  std::string before = DialogCaption();
+  Call("set_application_title", {S("My Game")});
+  EXPECT_EQ(DialogCaption(), "My Game");
+  Call("set_application_title", {R(3)});
+  EXPECT_EQ(DialogCaption(), "My Game");
+  SetDialogCaption(before);
+  EXPECT_EQ(Call("window_handle"), 0);
 }
 
 TEST_F(DisplayWindow, DisplayModesAreMetByScaling) {

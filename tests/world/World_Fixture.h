@@ -58,15 +58,7 @@ class WorldTest : public ::testing::Test {
     return data.objects.Add(std::move(o), name);
   }
 
-  static CAction Code(const std::string& code) {
-    CAction a;
-    a.kind = 7;
-    a.executionType = 2;
-    a.argumentCount = 1;
-    a.argumentKinds = {1};
-    a.argumentTexts = {code};
-    return a;
-  }
+  static CAction Code(const std::string& code) { return CAction::CodeAction(code); }
 
   // Appends a code action to event (type, number) of the object.
   void On(int object, int type, int number, const std::string& code) { On(object, type, number, Code(code)); }

@@ -167,6 +167,9 @@ bool CSDLWindow::ProcessEvents() {
   return !closeRequested_;
 }
 
+// SDL's id of the window: stable for the window's life and never 0.
+uint64_t CSDLWindow::Handle() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
 void CSDLWindow::WaitVerticalBlank() {
   // A swap with vsync is the only wait the platform offers; headless runs
   // have no vertical blank and skip it, as a machine without one would.

@@ -34,6 +34,7 @@ class CSDLWindow : public IWindow {
   void SetVisible(bool on) override;
   bool Visible() const override { return visible_; }
   void SetCaption(const std::string& s) override;
+  uint64_t Handle() const override;
   void SetCursor(int shape) override;
   void GetMouse(int& x, int& y) const override;
   void SetMouse(int x, int y) override;
