@@ -98,16 +98,17 @@ int32_t MakeColourHSV(double h, double s, double v) {
 namespace {
 void HSV(int32_t c, double& h, double& s, double& v) {
   double r = Channel(c, 0) / 255.0, g = Channel(c, 8) / 255.0, b = Channel(c, 16) / 255.0;
-  double mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
-  s = mx != 0 ? d / mx : 0;
+  double high = std::max({r, g, b}), low = std::min({r, g, b}), span = high - low;
+  s = high != 0 ? span / high : 0;
   h = 0;
   if (s != 0) {
-    if (r == mx) h = (g - b) * 60 / d;
-    else if (g == mx) h = (b - r) * 60 / d + 120;
-    else h = (r - g) * 60 / d + 240;
+    // The hue sector follows the strongest channel: red 0, green 120, blue 240.
+    double sector = r == high ? 0 : g == high ? 120 : 240;
+    double diff = r == high ? g - b : g == high ? b - r : r - g;
+    h = diff * 60 / span + sector;
     if (h < 0) h += 360;
   }
-  v = mx;
+  v = high;
 }
 }  // namespace
 
