@@ -67,6 +67,17 @@ class CParser {
     int& d_;
   };
 
+  // Statements appended to node up to the closing brace, which is taken.
+  bool StatementsToBlockEnd(RToken& node) {
+    while (Kind() != TK_BLOCK_END) {
+      if (Kind() == TK_END) return Fail("Symbol } expected.");
+      node.children.emplace_back();
+      if (!Statement(node.children.back())) return false;
+    }
+    Next();
+    return true;
+  }
+
   bool Statement(RToken& node) {
     RDepth guard(depth_);
     if (depth_ > kMaxNesting) return Fail("Code nested too deeply.");
@@ -84,13 +95,7 @@ class CParser {
       case TK_BEGIN: {
         Next();
         node.kind = NODE_BLOCK;
-        while (Kind() != TK_BLOCK_END) {
-          if (Kind() == TK_END) return Fail("Symbol } expected.");
-          node.children.emplace_back();
-          if (!Statement(node.children.back())) return false;
-        }
-        Next();
-        return true;
+        return StatementsToBlockEnd(node);
       }
       case TK_IF: {
         Next();
@@ -160,13 +165,7 @@ class CParser {
         node.children.emplace_back();
         if (!Expr(node.children[0])) return false;
         if (!Expect(TK_BEGIN, "Symbol { expected.")) return false;
-        while (Kind() != TK_BLOCK_END) {
-          if (Kind() == TK_END) return Fail("Symbol } expected.");
-          node.children.emplace_back();
-          if (!Statement(node.children.back())) return false;
-        }
-        Next();
-        return true;
+        return StatementsToBlockEnd(node);
       }
       case TK_CASE: {
         Next();
