@@ -10,6 +10,7 @@
 #include "graphics/Background_Class.h"
 #include "graphics/Sprite_Class.h"
 #include "graphics/Sprite_Draw.h"
+#include "support/Path_Class.h"
 #include "runner/DataNew_Main.h"
 #include "world/Instance_Class.h"
 #include "world/Room_Main.h"
@@ -111,6 +112,20 @@ VQ_HANDLER(F_DrawEllipseColor) {
 }
 
 // --- user primitives ---------------------------------------------------------------------
+
+VQ_HANDLER(F_DrawPath) {
+  CGameData* d = GameData();
+  const CPath* path = d ? d->paths.Get(RoundToInteger(args[0].real)) : nullptr;
+  if (!path) {
+    ReportError("Trying to drawn non-existing path.", false);
+    return;
+  }
+  for (const std::vector<RPathPoint>& strip : path->DrawStrips(D(args, 1), D(args, 2), B(args, 3))) {
+    PrimitiveBegin(3, -1);  // a line strip
+    for (const RPathPoint& p : strip) PrimitiveVertex(p.x, p.y, 0, 0, Cur());
+    PrimitiveEnd();
+  }
+}
 
 VQ_HANDLER(F_DrawPrimitiveBegin) { PrimitiveBegin(I(args, 0), -1); }
 VQ_HANDLER(F_DrawPrimitiveBeginTexture) { PrimitiveBegin(I(args, 0), I(args, 1)); }
@@ -284,6 +299,7 @@ const RFunctionEntry kDrawFunctions[] = {
     {"draw_clear_alpha", F_DrawClearAlpha, 2},
     {"draw_point", F_DrawPoint, 2},
     {"draw_line", F_DrawLine, 4},
+    {"draw_path", F_DrawPath, 4},
     {"draw_line_width", F_DrawLineWidth, 5},
     {"draw_rectangle", F_DrawRectangle, 5},
     {"draw_roundrect", F_DrawRoundrect, 5},

@@ -144,6 +144,10 @@ void InstallLoopHooks() {
   LoopHooks().presentFrame = PresentHook;
   LoopHooks().processMessages = MessagesHook;
   LoopHooks().sizeWindowForRoom = AdaptDisplayToRoom;
+  LoopHooks().toggleFullScreen = [] { WindowSetFullScreen(!WindowState().fullScreen); };
+  LoopHooks().saveScreenshot = [](const std::string& fileName) {
+    if (std::optional<TBitmap32> b = GrabScreen(0, 0, DrawingWidth(), DrawingHeight())) SaveImageFile(*b, fileName);
+  };
 }
 
 bool ParseFrameList(const std::string& list, std::set<int64_t>& out) {

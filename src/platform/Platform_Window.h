@@ -77,4 +77,29 @@ class CNullWindow : public IWindow {
   int mx = 0, my = 0;
 };
 
+// A borderless window that only shows a picture (the loading window). The
+// picture is a<<24 | r<<16 | g<<8 | b, rows from the top; its alpha plays no
+// part on the screen.
+struct RPictureWindowStyle {
+  int x = 0, y = 0, w = 0, h = 0;  // client area on the screen
+  int alpha = 255;                 // 255 opaque; below it the window is translucent
+  bool colourKey = false;          // pixels of `key` are holes in the window
+  uint32_t key = 0;
+  bool busyCursor = true;          // the hourglass over the window
+};
+
+class IPictureWindow {
+ public:
+  virtual ~IPictureWindow() = default;
+  // The size of the screen the window opens on.
+  virtual void ScreenSize(int& w, int& h) const = 0;
+  // Opens and shows the window; false when it cannot be made.
+  virtual bool Open(const RPictureWindowStyle& style) = 0;
+  // Shows the picture, which has the size given to Open.
+  virtual void Present(const uint32_t* pixels) = 0;
+  // Lets the window system handle pending messages so the window repaints.
+  virtual void ProcessEvents() = 0;
+  virtual void Close() = 0;
+};
+
 }  // namespace platform

@@ -28,6 +28,7 @@
 #include "runner/Function_Include.h"
 #include "runner/Runner_Dialogs.h"
 #include "runner/Runner_Load.h"
+#include "runner/Runner_Loading.h"
 #include "runner/Runner_Prepare.h"
 #include "runner/Runner_Secure.h"
 #include "runner/Runner_Shell.h"
@@ -87,13 +88,6 @@ bool HasOwnGame() {
 
 namespace {
 
-// Loading progress goes to standard output, one line per step, as long as
-// no loading window exists to show it.
-void ConsoleProgress(int percent, const std::string& text) {
-  std::printf("[%3d%%] %s\n", percent, text.c_str());
-  std::fflush(stdout);
-}
-
 // Removes the temporary folder however the run ends.
 struct CTempFolderGuard {
   ~CTempFolderGuard() {
@@ -145,22 +139,27 @@ bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOption
   DisplayOptions() = RDisplayOptions{o.headless, o.frames, o.framesDir};
   LoadHooks hooks;
   hooks.tempFolder = Shell().tempFolder;
-  hooks.progress = ConsoleProgress;
+  hooks.progress = LoadingProgress;
+  hooks.showLoadingWindow = [&data](bool debug) { ShowLoadingWindow(data.settings, debug); };
   LoadResult loaded = LoadGameFile(gameFile, data, hooks);
   if (!loaded.ok) {
+    CloseLoadingWindow();
     ShowMessage(loaded.message);
     return false;
   }
   try {
     AttachGame(data, o);
-    RPrepareContext ctx{data, IncludeContext(), {}};
+    RPrepareContext ctx{data, IncludeContext(), CloseLoadingWindow};
     std::string failure;
-    if (!PrepareGame(ctx, ConsoleProgress, failure)) {
+    bool prepared = PrepareGame(ctx, LoadingProgress, failure);
+    CloseLoadingWindow();  // also when a step failed before the last one
+    if (!prepared) {
       if (!failure.empty()) ShowMessage(failure);
       return false;
     }
     RunGame();
   } catch (const std::exception&) {
+    CloseLoadingWindow();
     AttachWorld(nullptr);
     ShowMessage(msg::kUnexpected);
     return false;

@@ -9,11 +9,13 @@
 #include "input/IO_Session.h"
 #include "platform/sdl/Platform_SDL_Clipboard.h"
 #include "platform/sdl/Platform_SDL_Input.h"
+#include "platform/sdl/Platform_SDL_PictureWindow.h"
 #include "platform/sdl/Platform_SDL_Audio.h"
 #include "platform/sdl/Platform_SDL_Dialogs.h"
 #include "platform/sdl/Platform_SDL_Window.h"
 #include "runner/Runner_Dialogs.h"
 #include "runner/Runner_Form.h"
+#include "runner/Runner_Loading.h"
 
 int main(int argc, char** argv) {
   RunnerOptions options;
@@ -50,7 +52,10 @@ int main(int argc, char** argv) {
       options.headless = true;
     }
   }
-  if (!options.headless) platform::sdl::InstallAudioDevice();
+  if (!options.headless) {
+    platform::sdl::InstallAudioDevice();
+    SetPictureWindowFactory(platform::sdl::CreatePictureWindow);
+  }
   SetGameWindowFactory(platform::sdl::OpenSDLGameWindow);
   // The window's keys, buttons and close button reach the input layer (or
   // the recorder); joysticks only when there is someone to hold them.

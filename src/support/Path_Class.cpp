@@ -100,6 +100,26 @@ void CPath::Compute() {
   length_ = computed_.empty() ? 0 : computed_.back().length;
 }
 
+std::vector<std::vector<RPathPoint>> CPath::DrawStrips(double x, double y, bool absolute) const {
+  constexpr size_t kStripPoints = 500;
+  std::vector<std::vector<RPathPoint>> strips;
+  // A path of absurd length would take forever to draw: it gets at most a
+  // million points, far more than any screen shows.
+  double n = std::min(std::nearbyint(length_ / 4), 1e6);
+  if (!(n >= 1)) return strips;
+  RPathPoint start = PointAt(0);
+  double dx = absolute ? 0 : x - start.x, dy = absolute ? 0 : y - start.y;
+  strips.emplace_back();
+  for (double i = 0; i <= n; ++i) {
+    RPathPoint p = PointAt(i / n);
+    p.x += dx;
+    p.y += dy;
+    if (strips.back().size() == kStripPoints) strips.push_back({strips.back().back()});
+    strips.back().push_back(p);
+  }
+  return strips;
+}
+
 RPathPoint CPath::PointAt(double t) const {
   if (computed_.empty()) return {0, 0, 100};
   auto at = [](const RPathComputed& c) { return RPathPoint{c.x, c.y, c.speed}; };

@@ -36,6 +36,10 @@ class CPath {
   double Length() const { return length_; }
   // The point and speed at the fraction t of the length (clamped to 0..1).
   RPathPoint PointAt(double t) const;
+  // The line strips that draw the path: a point every 4 pixels or so of its
+  // length, moved so that it starts at (x, y) unless absolute, in strips of
+  // at most 500 points that each begin where the last one ended.
+  std::vector<std::vector<RPathPoint>> DrawStrips(double x, double y, bool absolute) const;
 
   // Control point i; outside the list (0, 0) with speed 1.
   RPathPoint ControlPoint(int64_t i) const;

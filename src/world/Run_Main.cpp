@@ -9,6 +9,7 @@
 #include "code/Code_World.h"
 #include "code/Random_Main.h"
 #include "code/Variable_Main.h"
+#include "platform/Platform_Files.h"
 #include "runner/DataNew_Main.h"
 #include "world/Event_Action.h"
 #include "world/Event_Class.h"
@@ -221,19 +222,35 @@ void HandleRequest() {
 
 namespace {
 
-// The special keys the game settings switch on. Escape ends the game; the
-// keys for help, full screen, saving and screenshots wait for the window,
-// the saved games and the screen capture.
+// The special keys the game settings switch on, at most one per step. Help
+// and the saved games are not handled yet: their keys do nothing.
 void HandleFunctionKeys() {
   CGameData* d = GameData();
   RInputState& in = Input();
-  if (d && d->settings.key_esc_end && in.keyboardLastKey == 27) {
+  if (!d) return;
+  const RGameSettings& s = d->settings;
+  auto take = [&](bool on, int32_t key) {
+    if (!on || in.keyboardLastKey != key) return false;
     in.keyboardLastKey = 0;
+    return true;
+  };
+  if (take(s.key_esc_end, 27)) {
     SetPendingRequest(kRequestEnd);
+  } else if (take(s.key_f4_fullscreen, 115)) {
+    if (LoopHooks().toggleFullScreen) LoopHooks().toggleFullScreen();
+  } else if (take(s.key_f9_screenshot, 120)) {
+    if (LoopHooks().saveScreenshot) LoopHooks().saveScreenshot(NextScreenshotName());
   }
 }
 
 }  // namespace
+
+std::string NextScreenshotName() {
+  for (int n = 100;; ++n) {
+    std::string name = "screenshot" + std::to_string(n) + ".png";
+    if (!platform::FileExists(name)) return name;
+  }
+}
 
 void DoStep() {
   RGameGlobals& g = Globals();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // What the loop needs from the display and the window; every hook may be
@@ -13,6 +14,10 @@ struct RLoopHooks {
   void (*processMessages)() = nullptr;
   // A room starts: the window takes the size of the room or of its views.
   void (*sizeWindowForRoom)() = nullptr;
+  // The function keys' services: switching between window and full screen,
+  // and a picture of the screen written to a file.
+  void (*toggleFullScreen)() = nullptr;
+  void (*saveScreenshot)(const std::string& fileName) = nullptr;
 };
 RLoopHooks& LoopHooks();
 
@@ -40,6 +45,9 @@ void DispatchEvent(int type, int32_t number);
 
 // Carries out the pending request.
 void HandleRequest();
+// "screenshot" + n + ".png" for the smallest n from 100 whose file does not
+// exist in the working directory.
+std::string NextScreenshotName();
 void DoStep();
 void MainLoop();
 // Starts the game unless it is running, loops, and ends it when it stopped.

@@ -6,6 +6,7 @@
 #include "support/Path_Main.h"
 #include "world/Event_Main.h"
 #include "world/Function_Action.h"
+#include "world/Function_Action_Draw.h"
 #include "world/Function_Action_Sound.h"
 #include "world/Run_Command.h"
 #include "world/Variable_BuiltIn.h"
@@ -17,6 +18,7 @@ void RegisterWorld() {
   RegisterActionFunctions();
   RegisterSoundFunctions();
   RegisterSoundActionFunctions();
+  RegisterDrawActionFunctions();
   RegisterFunctionTable(PathFunctions());
   RegisterResourceDrawFunctions();
 }

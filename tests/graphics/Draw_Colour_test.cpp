@@ -71,12 +71,14 @@ TEST(DrawColour, AlphaClampsAndFollowsIntoTheDrawColour) {
   ResetDrawState();
 }
 
-TEST(DrawColour, TextureOfMissingResourcesIsAnError) {
+TEST(DrawColour, MissingResourcesAreErrors) {
   RValue zero = R(0);
   EXPECT_EQ(CallBuiltin({DrawFunctions()}, "sprite_get_texture", {zero, zero}).error,
             "Trying to get texture from non-existing sprite.");
   EXPECT_EQ(CallBuiltin({DrawFunctions()}, "background_get_texture", {zero}).error,
             "Trying to get texture from non-existing background.");
+  EXPECT_EQ(CallBuiltin({DrawFunctions()}, "draw_path", {zero, zero, zero, zero}).error,
+            "Trying to drawn non-existing path.");
   EXPECT_EQ(Call("texture_exists", {R(12345)}), 0);
   EXPECT_EQ(Call("texture_get_width", {R(-1)}), 1.0);
 }

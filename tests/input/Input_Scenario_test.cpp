@@ -2,8 +2,12 @@
 // by step, and a recorded run that replays to the same log.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "graphics/BM32_Bitmap.h"
+#include "graphics/BM32_PNG.h"
 #include "support/Scenario.h"
 
 namespace {
@@ -76,6 +80,68 @@ TEST(InputScenario, ABadScriptStopsTheRunWithItsLine) {
   InputLogger(s);
   WriteText(s.dir / "input.txt", "2 key 'a'\n3 press\n");
   EXPECT_EQ(s.Log("4", "--input " + (s.dir / "input.txt")), "<run failed>");
+}
+
+}  // namespace
+
+namespace {
+
+// Two overlapping 32x32 instances: entering and leaving each as the mouse
+// moves over them, both in one step when it jumps over both.
+TEST(InputScenario, MouseEntersAndLeavesOverlappingInstances) {
+  RScenario s;
+  TBitmap32 square(32, 32);
+  for (uint32_t& p : square.PixelVector()) p = 0xFFFFFFFF;
+  std::vector<uint8_t> png = EncodePNG(square);
+  WriteText(s.dir / "p/sprites/spr.0.png", std::string(png.begin(), png.end()));
+  s.File("sprites/spr.json", R"({ "images": ["spr.0.png"] })");
+  s.File("project.json", R"({ "sprites": ["spr"], "objects": ["obj_a", "obj_b"], "rooms": ["r0"] })");
+  for (std::string name : {"a", "b"}) {
+    s.File("objects/obj_" + name + ".json", R"({ "sprite": "spr", "events": [
+      { "type": "create", "actions": [ { "code": "c.txt" } ] },
+      { "type": "step", "number": 1, "actions": [ { "code": "bs.txt" } ] },
+      { "type": "mouse", "number": 10, "actions": [ { "code": ")" + name + R"(_in.txt" } ] },
+      { "type": "mouse", "number": 11, "actions": [ { "code": ")" + name + R"(_out.txt" } ] }
+    ] })");
+    s.File("objects/" + name + "_in.txt", "show_debug_message(string(n) + ' enter " + name + "');");
+    s.File("objects/" + name + "_out.txt", "show_debug_message(string(n) + ' leave " + name + "');");
+  }
+  s.File("objects/c.txt", "n = 0;");
+  s.File("objects/bs.txt", "n += 1;");
+  s.File("rooms/r0.json", R"({ "instances": [ { "object": "obj_a", "x": 100, "y": 100 }, { "object": "obj_b", "x": 116, "y": 100 } ] })");
+  WriteText(s.dir / "input.txt", "2 mouse_move 108 108\n3 mouse_move 120 108\n4 mouse_move 160 108\n5 mouse_move 120 108\n");
+  EXPECT_EQ(s.Log("6", "--input " + (s.dir / "input.txt")),
+            "2 enter a\n3 enter b\n4 leave a\n4 leave b\n5 enter a\n5 enter b\n");
+}
+
+// F9 writes the next free screenshot number, F4 switches to full screen;
+// the keys still reach the game, and each does nothing with its setting off.
+TEST(InputScenario, FunctionKeysTakeScreenshotsAndSwitchFullScreen) {
+  for (bool on : {true, false}) {
+    RScenario s;
+    s.runInDir = true;
+    std::string flag = on ? "true" : "false";
+    s.File("project.json", R"({ "settings": { "key_f4_fullscreen": )" + flag + R"(, "key_f9_screenshot": )" + flag +
+                               R"( }, "objects": ["obj_log"], "rooms": ["r0"] })");
+    s.File("objects/obj_log.json", R"({ "events": [
+      { "type": "keypress", "number": 120, "actions": [ { "code": "f9.txt" } ] },
+      { "type": "step", "number": 2, "actions": [ { "code": "es.txt" } ] }
+    ] })");
+    s.File("objects/f9.txt", "show_debug_message('F9 pressed');");
+    s.File("objects/es.txt", "if (window_get_fullscreen()) { show_debug_message('full screen'); game_end(); }");
+    s.File("rooms/r0.json", R"({ "instances": [ { "object": "obj_log" } ] })");
+    WriteText(s.dir / "screenshot100.png", "taken");
+    WriteText(s.dir / "input.txt", "2 key vk_f9\n3 key vk_f9\n4 key vk_f4\n");
+    std::string log = s.Log("6", "--input " + (s.dir / "input.txt"));
+    EXPECT_EQ(log, on ? "F9 pressed\nF9 pressed\nfull screen\n" : "F9 pressed\nF9 pressed\n");
+    EXPECT_EQ(std::filesystem::exists(s.dir / "screenshot101.png"), on);
+    EXPECT_EQ(std::filesystem::exists(s.dir / "screenshot102.png"), on);
+    EXPECT_FALSE(std::filesystem::exists(s.dir / "screenshot103.png"));
+    EXPECT_EQ(ReadText(s.dir / "screenshot100.png"), "taken");
+    if (on) {
+      EXPECT_EQ(ReadText(s.dir / "screenshot101.png").substr(1, 3), "PNG");
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 struct RScenario {
   CTestDir dir;
+  bool runInDir = false;  // the game's working directory is dir, not the test's
   // Packs the project and plays it for `steps` steps; extra runner options
   // go before the game file.
   std::string Log(const std::string& steps, const std::string& options = "") {
@@ -18,7 +19,7 @@ struct RScenario {
     std::string pack = std::string(VQ_VQPACK) + " build " + (dir / "p") + " -o " + game + " >/dev/null 2>&1";
     if (std::system(pack.c_str()) != 0) return "<pack failed>";
     std::remove(log.c_str());  // the log is appended to: each run starts afresh
-    std::string run = std::string(VQ_VANTORQ) + " --headless --no-wait --steps " + steps + " --seed 7 --log " + log +
+    std::string run = (runInDir ? "cd '" + dir.Path() + "' && " : std::string()) + std::string(VQ_VANTORQ) + " --headless --no-wait --steps " + steps + " --seed 7 --log " + log +
                       " " + options + " " + game + " >/dev/null 2>&1";
     if (std::system(run.c_str()) != 0) return "<run failed>";
     return ReadText(log);

@@ -179,6 +179,39 @@ TEST(PathEdit, TransformationsWorkAroundTheCentreOfTheBox) {
   EXPECT_EQ(copy.Computed().size(), MakePath(1, false, 2, pts()).Computed().size());
 }
 
+TEST(PathDraw, StripsEveryFourPixelsMovedToTheStart) {
+  CPath line = MakePath(0, false, 4, {{10, 20, 100}, {110, 20, 100}});  // 100 long: 25 parts
+  auto moved = line.DrawStrips(0, 0, false);
+  ASSERT_EQ(moved.size(), 1u);
+  ASSERT_EQ(moved[0].size(), 26u);
+  EXPECT_EQ(moved[0].front().x, 0);
+  EXPECT_EQ(moved[0].front().y, 0);
+  EXPECT_EQ(moved[0][1].x, 4);
+  EXPECT_EQ(moved[0].back().x, 100);
+  auto where = line.DrawStrips(0, 0, true);
+  EXPECT_EQ(where[0].front().x, 10);
+  EXPECT_EQ(where[0].back().y, 20);
+
+  // 4000 long: 1001 points in strips of at most 500, each starting where
+  // the one before ended.
+  auto longOne = MakePath(0, false, 4, {{0, 0, 100}, {4000, 0, 100}}).DrawStrips(0, 0, true);
+  ASSERT_EQ(longOne.size(), 3u);
+  EXPECT_EQ(longOne[0].size(), 500u);
+  EXPECT_EQ(longOne[1].size(), 500u);
+  EXPECT_EQ(longOne[2].size(), 3u);
+  EXPECT_EQ(longOne[1].front(), longOne[0].back());
+  EXPECT_EQ(longOne[2].back().x, 4000);
+
+  // Shorter than 2 pixels (n rounds to 0) or empty: nothing to draw.
+  EXPECT_TRUE(MakePath(0, false, 4, {{0, 0, 100}, {1.9, 0, 100}}).DrawStrips(0, 0, false).empty());
+  EXPECT_TRUE(CPath().DrawStrips(0, 0, false).empty());
+  // An absurd length is drawn with a bounded number of points.
+  auto huge = MakePath(0, false, 4, {{0, 0, 100}, {1e300, 0, 100}}).DrawStrips(0, 0, true);
+  size_t total = 0;
+  for (const auto& strip : huge) total += strip.size();
+  EXPECT_LE(total, 1100000u);
+}
+
 TEST(PathRecord, LoadsVersion530AndComputesAndRefusesOthers) {
   CPath source = MakePath(0, true, 3, {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}});
   CStream s;
