@@ -87,7 +87,8 @@ TEST(InputScenario, ABadScriptStopsTheRunWithItsLine) {
 namespace {
 
 // Two overlapping 32x32 instances: entering and leaving each as the mouse
-// moves over them, both in one step when it jumps over both.
+// moves over them, both in one step when it jumps over both; a press on the
+// overlap reaches both, one beside it only the instance under the mouse.
 TEST(InputScenario, MouseEntersAndLeavesOverlappingInstances) {
   RScenario s;
   TBitmap32 square(32, 32);
@@ -101,17 +102,21 @@ TEST(InputScenario, MouseEntersAndLeavesOverlappingInstances) {
       { "type": "create", "actions": [ { "code": "c.txt" } ] },
       { "type": "step", "number": 1, "actions": [ { "code": "bs.txt" } ] },
       { "type": "mouse", "number": 10, "actions": [ { "code": ")" + name + R"(_in.txt" } ] },
-      { "type": "mouse", "number": 11, "actions": [ { "code": ")" + name + R"(_out.txt" } ] }
+      { "type": "mouse", "number": 11, "actions": [ { "code": ")" + name + R"(_out.txt" } ] },
+      { "type": "mouse", "number": 4, "actions": [ { "code": ")" + name + R"(_press.txt" } ] }
     ] })");
+    s.File("objects/" + name + "_press.txt", "show_debug_message(string(n) + ' pressed on " + name + "');");
     s.File("objects/" + name + "_in.txt", "show_debug_message(string(n) + ' enter " + name + "');");
     s.File("objects/" + name + "_out.txt", "show_debug_message(string(n) + ' leave " + name + "');");
   }
   s.File("objects/c.txt", "n = 0;");
   s.File("objects/bs.txt", "n += 1;");
   s.File("rooms/r0.json", R"({ "instances": [ { "object": "obj_a", "x": 100, "y": 100 }, { "object": "obj_b", "x": 116, "y": 100 } ] })");
-  WriteText(s.dir / "input.txt", "2 mouse_move 108 108\n3 mouse_move 120 108\n4 mouse_move 160 108\n5 mouse_move 120 108\n");
-  EXPECT_EQ(s.Log("6", "--input " + (s.dir / "input.txt")),
-            "2 enter a\n3 enter b\n4 leave a\n4 leave b\n5 enter a\n5 enter b\n");
+  WriteText(s.dir / "input.txt", "2 mouse_move 108 108\n3 mouse_move 120 108\n4 mouse_move 160 108\n5 mouse_move 120 108\n"
+                                   "6 click left\n7 mouse_move 140 108\n7 click left\n");
+  EXPECT_EQ(s.Log("8", "--input " + (s.dir / "input.txt")),
+            "2 enter a\n3 enter b\n4 leave a\n4 leave b\n5 enter a\n5 enter b\n"
+            "6 pressed on a\n6 pressed on b\n7 pressed on b\n7 leave a\n");
 }
 
 // F9 writes the next free screenshot number, F4 switches to full screen;
