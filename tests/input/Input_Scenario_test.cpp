@@ -69,10 +69,17 @@ TEST(InputScenario, CloseAsEscapeAndARecordingReplays) {
   InputLogger(s, R"({ "key_esc_end": false })");
   WriteText(s.dir / "input.txt", "2 key 'a'\n3 close\n");
   std::string recording = s.dir / "recorded.txt";
-  std::string first = s.Log("4", "--input " + (s.dir / "input.txt") + " --record " + recording);
+  std::string frames = " --frames 1-3 --frames-dir ";
+  std::string first = s.Log("4", "--input " + (s.dir / "input.txt") + " --record " + recording + frames + (s.dir / "f1"));
   // The close button holds Escape without pressing it.
   EXPECT_EQ(first, "2 held A\n2 pressed A\n2 released A\n3 escape held, pressed 0\n4 escape held, pressed 0\n");
-  EXPECT_EQ(s.Log("4", "--input " + recording), first) << ReadText(recording);
+  EXPECT_EQ(s.Log("4", "--input " + recording + frames + (s.dir / "f2")), first) << ReadText(recording);
+  for (int step = 1; step <= 3; ++step) {
+    std::string name = "/frame_0000" + std::to_string(step) + ".png";
+    std::string a = ReadText(s.dir / ("f1" + name)), b = ReadText(s.dir / ("f2" + name));
+    EXPECT_FALSE(a.empty()) << name;
+    EXPECT_EQ(a, b) << name;
+  }
 }
 
 TEST(InputScenario, ABadScriptStopsTheRunWithItsLine) {
