@@ -9,6 +9,9 @@
 namespace {
 
 TEST(InputSDL, AVirtualJoystickReadsAsTheGameSeesIt) {
+  // Other tests open windows; none of them has the focus, and SDL drops
+  // joystick input for unfocused programs unless told otherwise.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   platform::sdl::CSDLJoysticks joysticks;
   if (SDL_NumJoysticks() != 0) GTEST_SKIP() << "a real joystick is attached";
   int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 3, 4, 1);
