@@ -1,6 +1,8 @@
 // Mixing cost: 64 looping voices, each on its own path with two effects,
 // rendered as fast as possible. Prints the share of one core that mixing
-// them in real time takes (time spent / time of sound made).
+// them in real time takes: the processor time the mixing thread spent over
+// the time of sound made (processor time, so that other work on a shared
+// machine does not count; the wall-clock share is printed beside it).
 //
 //   bench_sound [seconds of sound] [effect bits]   (default 20, chorus + echo)
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <numbers>
 #include <vector>
 
@@ -34,6 +37,12 @@ std::vector<uint8_t> Tone(double freq, double seconds) {
   return w;
 }
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,11 +64,14 @@ int main(int argc, char** argv) {
   int64_t blocks = int64_t(seconds * platform::kAudioRate / kBlock);
   sys.Render(out.data(), kBlock);  // warm up
   auto start = std::chrono::steady_clock::now();
+  double cpuStart = ThreadSeconds();
   for (int64_t b = 0; b < blocks; ++b) sys.Render(out.data(), kBlock);
-  double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double cpu = ThreadSeconds() - cpuStart;
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   double made = double(blocks * kBlock) / platform::kAudioRate;
-  std::printf("64 voices, effect bits %d: %.2f s of sound mixed in %.3f s: %.2f %% of one core\n", bits, made, spent,
-              100.0 * spent / made);
+  std::printf("64 voices, effect bits %d: %.2f s of sound mixed in %.3f s of processor time (%.3f s wall): "
+              "%.2f %% of one core (%.2f %% by the wall clock)\n",
+              bits, made, cpu, wall, 100.0 * cpu / made, 100.0 * wall / made);
   sys.Close();
   return 0;
 }

@@ -58,13 +58,15 @@ struct RPcm {
 };
 
 // What a file's contents are, from their first bytes.
-enum class ESoundFormat { Unknown, Wave, Midi, Vorbis, Other };
+enum class ESoundFormat { Unknown, Wave, Midi, Vorbis, Mp3, Flac, Other };
 ESoundFormat SniffSoundFormat(const uint8_t* data, size_t n);
 
-// Decodes a wave file (PCM 8, 16, 24, 32 bit or float) or an Ogg Vorbis
-// file. False for data that is neither.
+// Decodes a wave file (PCM 8, 16, 24, 32 bit or float), an Ogg Vorbis, an
+// MP3 or a FLAC file. False for data that is none of them, or damaged.
 bool DecodeSound(const uint8_t* data, size_t n, RPcm& out);
 bool DecodeWave(const uint8_t* data, size_t n, RPcm& out);
+bool DecodeMp3(const uint8_t* data, size_t n, RPcm& out);
+bool DecodeFlac(const uint8_t* data, size_t n, RPcm& out);
 
 // A standard MIDI file played through the General MIDI bank.
 class IMidiRenderer {

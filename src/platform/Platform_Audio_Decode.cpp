@@ -1,5 +1,5 @@
 // Sound file decoders: wave files of our own reading, Ogg Vorbis through the
-// public-domain single-file decoder.
+// public-domain single-file decoder; MP3 and FLAC in their own files.
 #include <cstdlib>
 #include <cstring>
 
@@ -58,6 +58,17 @@ ESoundFormat SniffSoundFormat(const uint8_t* data, size_t n) {
   // A MIDI file wrapped in a RIFF container.
   if (n >= 24 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "RMID", 4) == 0) return ESoundFormat::Midi;
   if (n >= 4 && std::memcmp(data, "OggS", 4) == 0) return ESoundFormat::Vorbis;
+  if (n >= 4 && std::memcmp(data, "fLaC", 4) == 0) return ESoundFormat::Flac;
+  // A tag in front: what follows it decides (a tag alone is taken for MP3).
+  if (n >= 10 && std::memcmp(data, "ID3", 3) == 0) {
+    size_t tag = 10 + ((size_t(data[6] & 0x7F) << 21) | (size_t(data[7] & 0x7F) << 14) |
+                       (size_t(data[8] & 0x7F) << 7) | size_t(data[9] & 0x7F));
+    if (data[5] & 0x10) tag += 10;  // a footer
+    if (tag + 4 <= n && std::memcmp(data + tag, "fLaC", 4) == 0) return ESoundFormat::Flac;
+    return ESoundFormat::Mp3;
+  }
+  // An MPEG audio frame's sync word with a valid layer.
+  if (n >= 4 && data[0] == 0xFF && (data[1] & 0xE0) == 0xE0 && (data[1] & 0x06) != 0) return ESoundFormat::Mp3;
   return n > 0 ? ESoundFormat::Other : ESoundFormat::Unknown;
 }
 
@@ -126,6 +137,12 @@ bool DecodeSound(const uint8_t* data, size_t n, RPcm& out) {
       break;
     case ESoundFormat::Vorbis:
       if (DecodeVorbis(data, n, out)) return true;
+      break;
+    case ESoundFormat::Mp3:
+      if (DecodeMp3(data, n, out)) return true;
+      break;
+    case ESoundFormat::Flac:
+      if (DecodeFlac(data, n, out)) return true;
       break;
     default:
       break;

@@ -48,6 +48,7 @@ class CFluidMidi : public IMidiRenderer {
     if (!NewPlayer()) return;
     fluid_player_set_loop(player_, loop ? -1 : 1);
     fluid_player_play(player_);
+    loop_ = loop;
     playing_ = true;
   }
 
@@ -79,7 +80,11 @@ class CFluidMidi : public IMidiRenderer {
       out += 2 * n;
       frames -= n;
     }
-    if (playing_ && fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) playing_ = false;
+    if (playing_ && (fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING || SongOver())) {
+      // The notes still sounding are released, not cut.
+      fluid_player_stop(player_);
+      playing_ = false;
+    }
   }
 
  private:
@@ -92,11 +97,18 @@ class CFluidMidi : public IMidiRenderer {
     return true;
   }
 
+  // A song played once is over when its last event has passed: the player
+  // itself keeps its playing state after the end of the song.
+  bool SongOver() const {
+    return !loop_ && fluid_player_get_current_tick(player_) >= fluid_player_get_total_ticks(player_);
+  }
+
   std::vector<uint8_t> song_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   fluid_player_t* player_ = nullptr;
   bool playing_ = false;
+  bool loop_ = false;
   double tempo_ = 1.0;
 };
 

@@ -1,6 +1,8 @@
 #include "sound/Function_Sound.h"
 
 #include <array>
+#include <memory>
+#include <string>
 
 #include "platform/Platform_Path.h"
 #include "runner/DataNew_Main.h"
@@ -107,6 +109,66 @@ VQ_HANDLER(F_sound_3d_set_sound_cone) {
     SoundSystem().Set3DCone(s, args[1].real, args[2].real, args[3].real, args[4].real, args[5].real, args[6].real);
 }
 
+// --- the sound resources ---------------------------------------------------
+
+ResourceList<CSound>* Sounds() {
+  CGameData* d = GameData();
+  return d ? &d->sounds : nullptr;
+}
+
+VQ_HANDLER(F_sound_exists) { result = FindSound(args[0]) ? 1.0 : 0.0; }
+
+VQ_HANDLER(F_sound_get_name) {
+  ResourceList<CSound>* list = Sounds();
+  int64_t id = RoundToInteger(args[0].real);
+  result = RValue(list && list->Exists(id) ? list->Name(id) : std::string("<undefined>"));
+}
+
+VQ_HANDLER(F_sound_get_kind) {
+  CSound* s = FindSound(args[0]);
+  result = s ? double(s->kind) : -1.0;
+}
+
+VQ_HANDLER(F_sound_get_preload) {
+  CSound* s = FindSound(args[0]);
+  result = s ? (s->preload ? 1.0 : 0.0) : -1.0;
+}
+
+VQ_HANDLER(F_sound_discard) {
+  if (CSound* s = FindSound(args[0])) s->Discard();
+}
+
+// Prepares a discarded (or never prepared) sound; a prepared one keeps its
+// sample, so that restoring does not cut it off while it plays.
+VQ_HANDLER(F_sound_restore) {
+  if (CSound* s = FindSound(args[0])) s->GetSample();
+}
+
+VQ_HANDLER(F_sound_add) {
+  result = -1.0;
+  ResourceList<CSound>* list = Sounds();
+  if (!list) return;
+  auto sound = std::make_unique<CSound>();
+  // Only a sound made from a readable file is appended.
+  if (!sound->LoadFromFile(platform::HostPath(args[0].str), RoundToInt32(args[1].real), IsTrue(args[2]))) return;
+  result = double(list->AddNew(std::move(sound), "__newsound"));
+}
+
+VQ_HANDLER(F_sound_replace) {
+  CSound* s = FindSound(args[0]);
+  if (!s) return ReportError("Trying to replace non-existing sound.", false);
+  result = s->LoadFromFile(platform::HostPath(args[1].str), RoundToInt32(args[2].real), IsTrue(args[3])) ? 1.0 : 0.0;
+}
+
+// The sound's sample goes with it; later uses of the index find no sound.
+VQ_HANDLER(F_sound_delete) {
+  ResourceList<CSound>* list = Sounds();
+  int64_t id = RoundToInteger(args[0].real);
+  if (!list || !list->Exists(id)) return ReportError("Trying to delete non-existing sound.", false);
+  list->Delete(id);
+  result = 1.0;
+}
+
 const RFunctionEntry kSoundFunctions[] = {
     {"sound_play", F_sound_play, 1},
     {"sound_loop", F_sound_loop, 1},
@@ -131,6 +193,16 @@ const RFunctionEntry kSoundFunctions[] = {
     {"sound_3d_set_sound_velocity", F_sound_3d_set_sound_velocity, 4},
     {"sound_3d_set_sound_distance", F_sound_3d_set_sound_distance, 3},
     {"sound_3d_set_sound_cone", F_sound_3d_set_sound_cone, 7},
+    {"sound_exists", F_sound_exists, 1},
+    {"sound_get_name", F_sound_get_name, 1},
+    {"sound_name", F_sound_get_name, 1},
+    {"sound_get_kind", F_sound_get_kind, 1},
+    {"sound_get_preload", F_sound_get_preload, 1},
+    {"sound_discard", F_sound_discard, 1},
+    {"sound_restore", F_sound_restore, 1},
+    {"sound_add", F_sound_add, 3},
+    {"sound_replace", F_sound_replace, 4},
+    {"sound_delete", F_sound_delete, 1},
 };
 
 }  // namespace

@@ -7,6 +7,16 @@
 
 #include "platform/Platform_Audio.h"
 
+// Tells the compiler that the iterations of the next loop do not depend on
+// one another, so that it may process several at once.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VQ_INDEPENDENT_ITERATIONS _Pragma("GCC ivdep")
+#elif defined(__clang__)
+#define VQ_INDEPENDENT_ITERATIONS _Pragma("clang loop vectorize(assume_safety)")
+#else
+#define VQ_INDEPENDENT_ITERATIONS
+#endif
+
 namespace {
 
 constexpr double kRate = platform::kAudioRate;
@@ -25,43 +35,85 @@ bool InRanges(std::span<const double> v, std::span<const RRange> ranges) {
   return true;
 }
 
-// A delay line read at a fractional distance behind the last write; its
-// length is a power of two so that positions wrap with a mask.
-class CDelayLine {
+// Two delay lines, one per side, written together: they share one write
+// position. Their length is a power of two so that positions wrap with a
+// mask. The hot loops below copy the pointers and the position into locals.
+class CStereoDelay {
  public:
-  explicit CDelayLine(double maxFrames) {
+  explicit CStereoDelay(double maxFrames) {
     size_t n = 4;
     while (n < size_t(maxFrames) + 4) n *= 2;
-    buffer_.assign(n, 0.0f);
+    for (auto& side : buffer_) side.assign(n, 0.0f);
     mask_ = n - 1;
     maxRead_ = double(size_t(maxFrames) + 2);
   }
-  void Write(float v) {
-    pos_ = (pos_ + 1) & mask_;
-    buffer_[pos_] = v;
+  // The longest distance a read may reach back.
+  double MaxRead() const { return maxRead_; }
+  float* Side(int ch) { return buffer_[ch].data(); }
+  size_t Mask() const { return mask_; }
+  size_t pos = 0;  // the last write
+
+ private:
+  std::vector<float> buffer_[2];
+  size_t mask_ = 0;
+  double maxRead_ = 1;
+};
+
+// A fractional read distance split into whole frames and the fraction.
+struct RTap {
+  size_t whole = 1;
+  float frac = 0;
+  RTap() = default;
+  // Distances are small and positive: the signed conversion is the cheap one.
+  explicit RTap(double frames) : whole(size_t(int64_t(frames))), frac(float(frames - double(int64_t(frames)))) {}
+};
+
+// The value written `whole + frac` writes before the last one at `pos`
+// (1 = the last one), linear between the two neighbours.
+inline float ReadTap(const float* line, size_t mask, size_t pos, size_t whole, float frac) {
+  float a = line[(pos - whole + 1) & mask];
+  float b = line[(pos - whole) & mask];
+  return a + (b - a) * frac;
+}
+
+// The floor of a real of modest size (wave phases): exact, and without the
+// library call that std::floor costs where the processor has no rounding
+// instruction of its own.
+inline double Floor(double x) {
+  double whole = double(int64_t(x));
+  return whole > x ? whole - 1 : whole;
+}
+
+// One period of a sine as a table, followed linearly between entries: the
+// low-frequency waves of the modulated delays read it.
+class CSineTable {
+ public:
+  static constexpr int kSize = 8192;
+  CSineTable() {
+    for (int i = 0; i <= kSize; ++i) table_[size_t(i)] = std::sin(2 * std::numbers::pi * i / kSize);
   }
-  // The value written `frames` writes ago (1 = the last one).
-  float Read(double frames) const {
-    frames = std::clamp(frames, 1.0, maxRead_);
-    size_t whole = size_t(frames);
-    float frac = float(frames - double(whole));
-    float a = buffer_[(pos_ - whole + 1) & mask_];
-    float b = buffer_[(pos_ - whole) & mask_];
-    return a + (b - a) * frac;
+  // sin(2 pi p) for p in [0, 1).
+  double operator()(double p) const {
+    double x = p * kSize;
+    int i = std::min(int(x), kSize - 1);
+    double f = x - i;
+    return table_[size_t(i)] + (table_[size_t(i) + 1] - table_[size_t(i)]) * f;
   }
 
  private:
-  std::vector<float> buffer_;
-  size_t mask_ = 0, pos_ = 0;
-  double maxRead_ = 1;
+  std::array<double, kSize + 1> table_;
 };
+
+const CSineTable& SineTable() {
+  static const CSineTable table;
+  return table;
+}
 
 // Chorus and flanger: a delay swept by a low-frequency wave, fed back.
 class CModulatedDelay : public CSoundEffect {
  public:
   CModulatedDelay(EEffectKind kind, double maxDelayMs, std::array<double, 7> defaults)
-      : CSoundEffect(kind), maxDelayMs_(maxDelayMs), lines_{CDelayLine(MsToFrames(2 * maxDelayMs) + 2),
-                                                            CDelayLine(MsToFrames(2 * maxDelayMs) + 2)} {
+      : CSoundEffect(kind), maxDelayMs_(maxDelayMs), lines_(MsToFrames(2 * maxDelayMs) + 2), sineTable_(SineTable()) {
     SetParameters(defaults);
   }
   // wet-dry mix, depth, feedback, frequency, waveform, delay, phase
@@ -75,48 +127,113 @@ class CModulatedDelay : public CSoundEffect {
     sine_ = std::lround(v[4]) == 1;
     delayFrames_ = MsToFrames(v[5]);
     phaseOffset_ = double(std::lround(v[6]) - 2) / 4.0;  // -180, -90, 0, 90, 180 degrees
+    haveStart_ = false;
     return true;
   }
   // The wave is slow (10 Hz at most): it is computed every kStride frames
-  // and followed linearly in between.
+  // and followed linearly in between; the end of one stride is the start
+  // of the next.
   void Process(float* b, int frames) override {
     constexpr int kStride = 16;
+    const double offsets[2] = {0.0, phaseOffset_};
+    if (!haveStart_) {
+      for (int ch = 0; ch < 2; ++ch) start_[ch] = DelayAt(phase_ + offsets[ch]);
+      haveStart_ = true;
+    }
+    const size_t mask = lines_.Mask();
+    const float dry = 1 - wet_, wet = wet_, feedback = feedback_;
+    size_t pos = lines_.pos;
+    float* left = lines_.Side(0);
+    float* right = lines_.Side(1);
     for (int start = 0; start < frames; start += kStride) {
       int n = std::min(kStride, frames - start);
       double next = phase_ + step_ * n;
-      for (int ch = 0; ch < 2; ++ch) {
-        double offset = ch == 1 ? phaseOffset_ : 0.0;
-        double d0 = delayFrames_ * (1.0 + depth_ * Wave(phase_ + offset));
-        double d1 = delayFrames_ * (1.0 + depth_ * Wave(next + offset));
-        for (int k = 0; k < n; ++k) {
-          int i = start + k;
-          double d = std::max(1.0, d0 + (d1 - d0) * k / n);
-          float x = b[2 * i + ch];
-          float y = lines_[ch].Read(d);
-          lines_[ch].Write(x + feedback_ * y);
-          b[2 * i + ch] = x * (1 - wet_) + y * wet_;
-        }
+      double l0 = start_[0], r0 = start_[1];
+      double l1 = DelayAt(next + offsets[0]), r1 = DelayAt(next + offsets[1]);
+      double dl = (l1 - l0) / n, dr = (r1 - r0) / n;
+      float* x = b + 2 * start;
+      if (n == kStride && FixedStride<kStride>(x, l0, dl, r0, dr, pos)) {
+        start_[0] = l1, start_[1] = r1;
+        pos = (pos + size_t(n)) & mask;
+        phase_ = next - Floor(next);
+        continue;
       }
-      phase_ = next - std::floor(next);
+      size_t p = pos;
+      for (int k = 0; k < n; ++k) {
+        RTap tl(std::max(1.0, l0 + dl * k)), tr(std::max(1.0, r0 + dr * k));
+        float yl = ReadTap(left, mask, p, tl.whole, tl.frac);
+        float yr = ReadTap(right, mask, p, tr.whole, tr.frac);
+        float xl = x[2 * k], xr = x[2 * k + 1];
+        p = (p + 1) & mask;
+        left[p] = xl + feedback * yl;
+        right[p] = xr + feedback * yr;
+        x[2 * k] = xl * dry + yl * wet;
+        x[2 * k + 1] = xr * dry + yr * wet;
+      }
+      start_[0] = l1, start_[1] = r1;
+      pos = (pos + size_t(n)) & mask;
+      phase_ = next - Floor(next);
     }
+    lines_.pos = pos;
   }
 
  private:
-  double Wave(double p) const {
-    p -= std::floor(p);
-    if (sine_) return std::sin(2 * std::numbers::pi * p);
-    return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;  // triangle, -1..1
+  // The common case of a stride: on each side the whole part of the delay
+  // stays the same, and neither the reads nor the writes wrap around the
+  // line. Then they run straight along it. False (nothing done) otherwise.
+  template <int n>
+  bool FixedStride(float* x, double l0, double dl, double r0, double dr, size_t pos) {
+    const double lastL = l0 + dl * (n - 1), lastR = r0 + dr * (n - 1);
+    if (l0 < 1 || r0 < 1 || lastL < 1 || lastR < 1) return false;
+    const int64_t wl = int64_t(l0), wr = int64_t(r0);
+    // The reads must reach back past the stride's writes.
+    if (int64_t(lastL) != wl || int64_t(lastR) != wr || wl <= n || wr <= n) return false;
+    const size_t size = lines_.Mask() + 1, mask = lines_.Mask();
+    const size_t write = (pos + 1) & mask;
+    const size_t readL = (pos - size_t(wl)) & mask, readR = (pos - size_t(wr)) & mask;
+    if (write + size_t(n) > size || readL + size_t(n) + 1 > size || readR + size_t(n) + 1 > size) return false;
+    float* left = lines_.Side(0);
+    float* right = lines_.Side(1);
+    // The value `whole` writes back, then the one before it.
+    const float* al = left + readL + 1;
+    const float* ar = right + readR + 1;
+    float* wlp = left + write;
+    float* wrp = right + write;
+    const double bl = l0 - double(wl), br = r0 - double(wr);
+    const float dry = 1 - wet_, wet = wet_, feedback = feedback_;
+    VQ_INDEPENDENT_ITERATIONS
+    for (int k = 0; k < n; ++k) {
+      float fl = float(bl + dl * k), fr = float(br + dr * k);
+      float yl = al[k] + (al[k - 1] - al[k]) * fl;
+      float yr = ar[k] + (ar[k - 1] - ar[k]) * fr;
+      float xl = x[2 * k], xr = x[2 * k + 1];
+      wlp[k] = xl + feedback * yl;
+      wrp[k] = xr + feedback * yr;
+      x[2 * k] = xl * dry + yl * wet;
+      x[2 * k + 1] = xr * dry + yr * wet;
+    }
+    return true;
+  }
+
+  // The delay in frames at wave phase p (any real), never beyond the line.
+  double DelayAt(double p) const {
+    p -= Floor(p);
+    double wave = sine_ ? sineTable_(p) : (p < 0.5 ? 4 * p - 1 : 3 - 4 * p);  // triangle, -1..1
+    return std::min(delayFrames_ * (1.0 + depth_ * wave), lines_.MaxRead());
   }
   double maxDelayMs_;
-  std::array<CDelayLine, 2> lines_;
+  CStereoDelay lines_;
+  const CSineTable& sineTable_;
   float wet_ = 0.5f, feedback_ = 0;
   double depth_ = 0, step_ = 0, delayFrames_ = 0, phaseOffset_ = 0, phase_ = 0;
+  double start_[2] = {0, 0};
+  bool haveStart_ = false;
   bool sine_ = true;
 };
 
 class CEcho : public CSoundEffect {
  public:
-  CEcho() : CSoundEffect(EEffectKind::Echo), lines_{CDelayLine(MsToFrames(2000) + 2), CDelayLine(MsToFrames(2000) + 2)} {
+  CEcho() : CSoundEffect(EEffectKind::Echo), lines_(MsToFrames(2000) + 2) {
     SetParameters(std::array<double, 5>{50, 50, 500, 500, 0});
   }
   // wet-dry mix, feedback, left delay, right delay, pan delay
@@ -125,27 +242,75 @@ class CEcho : public CSoundEffect {
     if (!InRanges(v, ranges)) return false;
     wet_ = float(v[0] / 100);
     feedback_ = float(v[1] / 100);
-    delay_[0] = MsToFrames(v[2]);
-    delay_[1] = MsToFrames(v[3]);
+    for (int ch = 0; ch < 2; ++ch) tap_[ch] = RTap(std::clamp(MsToFrames(v[2 + ch]), 1.0, lines_.MaxRead()));
     swap_ = std::lround(v[4]) == 1;
     return true;
   }
   void Process(float* b, int frames) override {
-    for (int i = 0; i < frames; ++i) {
-      float y[2] = {lines_[0].Read(delay_[0]), lines_[1].Read(delay_[1])};
-      for (int ch = 0; ch < 2; ++ch) {
-        float x = b[2 * i + ch];
-        // With pan delay the echoes bounce from one side to the other.
-        lines_[ch].Write(x + feedback_ * y[swap_ ? 1 - ch : ch]);
-        b[2 * i + ch] = x * (1 - wet_) + y[ch] * wet_;
-      }
-    }
+    const size_t mask = lines_.Mask();
+    float* left = lines_.Side(0);
+    float* right = lines_.Side(1);
+    const RTap tl = tap_[0], tr = tap_[1];
+    const float dry = 1 - wet_, wet = wet_, feedback = feedback_;
+    size_t pos = lines_.pos;
+    // With pan delay the echoes bounce from one side to the other.
+    if (swap_) EchoLoop<true>(b, frames, left, right, mask, pos, tl, tr, dry, wet, feedback);
+    else EchoLoop<false>(b, frames, left, right, mask, pos, tl, tr, dry, wet, feedback);
+    lines_.pos = (pos + size_t(frames)) & mask;
   }
 
  private:
-  std::array<CDelayLine, 2> lines_;
+  // Blocks of kBlock frames run straight along the lines when neither the
+  // reads nor the writes wrap; the shortest echo (1 ms) is longer than a
+  // block, so a block reads nothing it writes itself.
+  static constexpr int kBlock = 32;
+
+  template <bool Swap>
+  static void EchoLoop(float* b, int frames, float* left, float* right, size_t mask, size_t pos, RTap tl, RTap tr,
+                       float dry, float wet, float feedback) {
+    const size_t size = mask + 1;
+    for (int i = 0; i < frames;) {
+      size_t write = (pos + 1) & mask;
+      size_t readL = (pos - tl.whole) & mask, readR = (pos - tr.whole) & mask;
+      if (frames - i >= kBlock && write + kBlock <= size && readL + kBlock + 1 <= size && readR + kBlock + 1 <= size) {
+        EchoBlock<Swap>(b + 2 * i, left + readL + 1, right + readR + 1, left + write, right + write, tl.frac, tr.frac,
+                        dry, wet, feedback);
+        pos = (pos + kBlock) & mask;
+        i += kBlock;
+        continue;
+      }
+      // Frame by frame across a wrap and at the end.
+      float yl = ReadTap(left, mask, pos, tl.whole, tl.frac);
+      float yr = ReadTap(right, mask, pos, tr.whole, tr.frac);
+      float xl = b[2 * i], xr = b[2 * i + 1];
+      pos = write;
+      left[pos] = xl + feedback * (Swap ? yr : yl);
+      right[pos] = xr + feedback * (Swap ? yl : yr);
+      b[2 * i] = xl * dry + yl * wet;
+      b[2 * i + 1] = xr * dry + yr * wet;
+      ++i;
+    }
+  }
+
+  // One block: `al` and `ar` point at the value `whole` writes back.
+  template <bool Swap>
+  static void EchoBlock(float* b, const float* al, const float* ar, float* wl, float* wr, float fl, float fr, float dry,
+                        float wet, float feedback) {
+    VQ_INDEPENDENT_ITERATIONS
+    for (int k = 0; k < kBlock; ++k) {
+      float yl = al[k] + (al[k - 1] - al[k]) * fl;
+      float yr = ar[k] + (ar[k - 1] - ar[k]) * fr;
+      float xl = b[2 * k], xr = b[2 * k + 1];
+      wl[k] = xl + feedback * (Swap ? yr : yl);
+      wr[k] = xr + feedback * (Swap ? yl : yr);
+      b[2 * k] = xl * dry + yl * wet;
+      b[2 * k + 1] = xr * dry + yr * wet;
+    }
+  }
+
+  CStereoDelay lines_;
   float wet_ = 0.5f, feedback_ = 0.5f;
-  double delay_[2] = {0, 0};
+  RTap tap_[2];
   bool swap_ = false;
 };
 
@@ -258,7 +423,7 @@ class CReverb : public CSoundEffect {
           float y = c.line[c.pos];
           c.filter = y * (1 - damp_) + c.filter * damp_;
           c.line[c.pos] = in + c.filter * c.feedback;
-          c.pos = (c.pos + 1) % c.line.size();
+          if (++c.pos == c.line.size()) c.pos = 0;
           sum += y;
         }
         float y = sum * 0.25f;
@@ -266,7 +431,7 @@ class CReverb : public CSoundEffect {
           float d = a.line[a.pos];
           float w = y + d * 0.5f;
           a.line[a.pos] = w;
-          a.pos = (a.pos + 1) % a.line.size();
+          if (++a.pos == a.line.size()) a.pos = 0;
           y = d - w * 0.5f;
         }
         if (std::fabs(y) < 1e-25f) y = 0;
@@ -295,42 +460,54 @@ class CReverb : public CSoundEffect {
 // by the pre-delay so that the gain reacts ahead of it.
 class CCompressor : public CSoundEffect {
  public:
-  CCompressor() : CSoundEffect(EEffectKind::Compressor), lines_{CDelayLine(MsToFrames(4) + 2), CDelayLine(MsToFrames(4) + 2)} {
+  CCompressor() : CSoundEffect(EEffectKind::Compressor), lines_(MsToFrames(4) + 2) {
     SetParameters(std::array<double, 6>{0, 10, 200, -20, 3, 4});
   }
   // gain, attack, release, threshold, ratio, pre-delay
   bool SetParameters(std::span<const double> v) override {
     const RRange ranges[] = {{-60, 60}, {0.01, 500}, {50, 3000}, {-60, 0}, {1, 100}, {0, 4}};
     if (!InRanges(v, ranges)) return false;
-    gainDb_ = v[0];
     attack_ = std::exp(-1.0 / MsToFrames(v[1]));
     release_ = std::exp(-1.0 / MsToFrames(v[2]));
-    threshold_ = v[3];
-    ratio_ = v[4];
+    // Above the threshold the gain in decibels falls by (1 - 1/ratio) of
+    // the excess: as a factor, (level / threshold) to the power -slope.
+    gain_ = DbToGain(v[0]);
+    threshold_ = DbToGain(v[3]);
+    slope_ = 1 - 1 / v[4];
     predelay_ = MsToFrames(v[5]);
+    tap_ = RTap(std::clamp(predelay_, 1.0, lines_.MaxRead()));
     return true;
   }
   void Process(float* b, int frames) override {
+    const size_t mask = lines_.Mask();
+    float* left = lines_.Side(0);
+    float* right = lines_.Side(1);
+    const bool delayed = predelay_ >= 1;
+    const float flat = float(gain_);
+    size_t pos = lines_.pos;
     for (int i = 0; i < frames; ++i) {
       double level = std::max(std::fabs(b[2 * i]), std::fabs(b[2 * i + 1]));
       double c = level > envelope_ ? attack_ : release_;
       envelope_ = c * envelope_ + (1 - c) * level;
       if (envelope_ < 1e-12) envelope_ = 0;
-      double over = 20 * std::log10(envelope_ + 1e-12) - threshold_;
-      double reduction = over > 0 ? over * (1 - 1 / ratio_) : 0;
-      float g = float(DbToGain(gainDb_ - reduction));
-      for (int ch = 0; ch < 2; ++ch) {
-        float x = b[2 * i + ch];
-        float delayed = predelay_ >= 1 ? lines_[ch].Read(predelay_) : x;
-        lines_[ch].Write(x);
-        b[2 * i + ch] = delayed * g;
-      }
+      double over = (envelope_ + 1e-12) / threshold_;
+      float g = over > 1 ? float(gain_ * std::pow(over, -slope_)) : flat;
+      float xl = b[2 * i], xr = b[2 * i + 1];
+      float dl = delayed ? ReadTap(left, mask, pos, tap_.whole, tap_.frac) : xl;
+      float dr = delayed ? ReadTap(right, mask, pos, tap_.whole, tap_.frac) : xr;
+      pos = (pos + 1) & mask;
+      left[pos] = xl;
+      right[pos] = xr;
+      b[2 * i] = dl * g;
+      b[2 * i + 1] = dr * g;
     }
+    lines_.pos = pos;
   }
 
  private:
-  std::array<CDelayLine, 2> lines_;
-  double gainDb_ = 0, attack_ = 0, release_ = 0, threshold_ = 0, ratio_ = 1, predelay_ = 0, envelope_ = 0;
+  CStereoDelay lines_;
+  RTap tap_;
+  double attack_ = 0, release_ = 0, gain_ = 1, threshold_ = 1, slope_ = 0, predelay_ = 0, envelope_ = 0;
 };
 
 // Soft clipping after a low-pass, then the output gain.

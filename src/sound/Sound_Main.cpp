@@ -12,6 +12,8 @@ namespace {
 
 constexpr double kRate = platform::kAudioRate;
 constexpr int kChunk = 1024;
+// Frames the mixing loops handle at once.
+constexpr int kMixBlock = 8;
 // Effects keep sounding this long after the last voice ended (echo tails).
 constexpr int64_t kEffectTail = int64_t(kRate) * 3;
 // The player's file name limit.
@@ -66,6 +68,11 @@ bool CSoundSystem::Start(std::unique_ptr<platform::IAudioOutput> output) {
   {
     std::lock_guard lock(mutex_);
     output_ = std::move(output);
+    // A new start plays at the songs' own tempo and full master volume
+    // with no search folder, as the first one did.
+    tempo_ = 1.0;
+    masterMb_ = 0;
+    searchDirectory_.clear();
   }
   return hasMixer_;
 }
@@ -432,6 +439,104 @@ void Gains3D(const RSound3D& d, float& left, float& right, double& rate) {
 
 }  // namespace
 
+namespace {
+
+// The mixing loops run in blocks of fixed size, so that the compiler can
+// vectorise them; the rest frame by frame.
+void AddMono(float* __restrict out, const float* __restrict in, int frames) {
+  int i = 0;
+  for (; i + kMixBlock <= frames; i += kMixBlock)
+    for (int j = 0; j < kMixBlock; ++j) {
+      out[2 * (i + j)] += in[i + j];
+      out[2 * (i + j) + 1] += in[i + j];
+    }
+  for (; i < frames; ++i) {
+    out[2 * i] += in[i];
+    out[2 * i + 1] += in[i];
+  }
+}
+
+void AddScaled(float* __restrict out, const float* __restrict in, int frames, float left, float right) {
+  int i = 0;
+  for (; i + kMixBlock <= frames; i += kMixBlock)
+    for (int j = 0; j < kMixBlock; ++j) {
+      out[2 * (i + j)] += in[2 * (i + j)] * left;
+      out[2 * (i + j) + 1] += in[2 * (i + j) + 1] * right;
+    }
+  for (; i < frames; ++i) {
+    out[2 * i] += in[2 * i] * left;
+    out[2 * i + 1] += in[2 * i + 1] * right;
+  }
+}
+
+// Adds `n` frames of a voice into the stereo buffer `buf`, resampled by
+// `step` with linear interpolation; `mono` sounds (3D) take the mean of the
+// sides. False when the voice came to its end (a voice that does not loop).
+bool MixVoice(const platform::RPcm& pcm, RSoundSample::Voice& v, double step, bool mono, float* buf, int n) {
+  const int64_t length = pcm.Frames();
+  const int64_t ch = pcm.channels;
+  const int64_t second = ch > 1 ? 1 : 0;  // the right side's sample in a frame
+  const float* data = pcm.samples.data();
+  const double last = double(length - 1);
+  double pos = v.position;
+  auto add = [&](int i, float l, float r) {
+    if (mono) l = r = (l + r) * 0.5f;
+    buf[2 * i] += l;
+    buf[2 * i + 1] += r;
+  };
+  for (int i = 0; i < n;) {
+    if (step == 1.0 && pos == std::floor(pos)) {
+      // Whole frames at the sound's own rate: copied as they are (the
+      // last frame too, since nothing of the next one is mixed in).
+      int64_t f = int64_t(pos);
+      int run = int(std::min<int64_t>(n - i, length - f));
+      const float* p = data + f * ch;
+      if (ch == 1) {
+        // One channel: both sides (and the mean of a 3D sound) are the
+        // sample itself.
+        AddMono(buf + 2 * i, p, run);
+      } else {
+        for (int k = 0; k < run; ++k, p += ch) add(i + k, p[0], p[second]);
+      }
+      i += run;
+      pos += double(run);
+    } else {
+      // Inside the sound both neighbours exist.
+      for (; i < n && pos < last; ++i) {
+        int64_t f = int64_t(pos);
+        float frac = float(pos - double(f));
+        const float* p = data + f * ch;
+        float l0 = p[0], r0 = p[second], l1 = p[ch], r1 = p[ch + second];
+        add(i, l0 + (l1 - l0) * frac, r0 + (r1 - r0) * frac);
+        pos += step;
+      }
+      if (i < n && pos < double(length)) {
+        // The last frame: its neighbour is the first one when looping.
+        int64_t f = int64_t(pos);
+        float frac = float(pos - double(f));
+        const float* p = data + f * ch;
+        float l0 = p[0], r0 = p[second], l1 = 0, r1 = 0;
+        if (v.loop) l1 = data[0], r1 = data[second];
+        add(i, l0 + (l1 - l0) * frac, r0 + (r1 - r0) * frac);
+        ++i;
+        pos += step;
+      }
+    }
+    // A step may carry the position past the end (faster than the rate).
+    if (pos >= double(length)) {
+      if (!v.loop) {
+        v.position = -1;
+        return false;
+      }
+      pos = std::fmod(pos, double(length));
+    }
+  }
+  v.position = pos;
+  return true;
+}
+
+}  // namespace
+
 void CSoundSystem::MixRow(RSoundSample& s, float* out, int frames) {
   float left = 1, right = 1;
   double rate = 1;
@@ -447,33 +552,10 @@ void CSoundSystem::MixRow(RSoundSample& s, float* out, int frames) {
     std::fill(buf, buf + 2 * n, 0.0f);
     bool active = s.Active();
     if (s.pcm) {
-      const platform::RPcm& pcm = *s.pcm;
-      int64_t length = pcm.Frames();
-      int ch = pcm.channels;
-      double step = double(pcm.rate) / kRate * rate;
-      auto at = [&](int64_t f, int c) { return pcm.samples[size_t(f * ch + std::min(c, ch - 1))]; };
-      for (auto& v : s.voices) {
-        for (int i = 0; i < n; ++i) {
-          int64_t f = int64_t(v.position);
-          float frac = float(v.position - double(f));
-          int64_t g = f + 1 < length ? f + 1 : (v.loop ? 0 : -1);
-          float l0 = at(f, 0), r0 = at(f, 1);
-          float l1 = g >= 0 ? at(g, 0) : 0.0f, r1 = g >= 0 ? at(g, 1) : 0.0f;
-          float l = l0 + (l1 - l0) * frac, r = r0 + (r1 - r0) * frac;
-          if (s.kind == 2) l = r = (l + r) * 0.5f;  // positional sounds are mono
-          buf[2 * i] += l;
-          buf[2 * i + 1] += r;
-          v.position += step;
-          if (v.position >= double(length)) {
-            if (!v.loop) {
-              v.position = -1;
-              break;
-            }
-            v.position = std::fmod(v.position, double(length));
-          }
-        }
-      }
-      std::erase_if(s.voices, [](const RSoundSample::Voice& v) { return v.position < 0; });
+      double step = double(s.pcm->rate) / kRate * rate;
+      bool ended = false;
+      for (auto& v : s.voices) ended |= !MixVoice(*s.pcm, v, step, s.kind == 2, buf, n);
+      if (ended) std::erase_if(s.voices, [](const RSoundSample::Voice& v) { return v.position < 0; });
     }
     if (s.midi && s.midi->Playing()) s.midi->RenderAdd(buf, n, 1.0f);
     if (s.kind != 3)
@@ -487,10 +569,16 @@ void CSoundSystem::MixRow(RSoundSample& s, float* out, int frames) {
       if (s.fadeLeft == 0) s.volumeMb = s.targetMb;
     }
     float g1 = MbToGain(s.volumeMb);
-    for (int i = 0; i < n; ++i) {
-      float g = g0 + (g1 - g0) * float(i + 1) / float(n);
-      out[2 * (done + i)] += buf[2 * i] * g * left;
-      out[2 * (done + i) + 1] += buf[2 * i + 1] * g * right;
+    float* o = out + 2 * done;
+    if (g0 == g1) {
+      AddScaled(o, buf, n, g0 * left, g0 * right);
+    } else {
+      float slope = (g1 - g0) / float(n);
+      for (int i = 0; i < n; ++i) {
+        float g = g0 + slope * float(i + 1);
+        o[2 * i] += buf[2 * i] * g * left;
+        o[2 * i + 1] += buf[2 * i + 1] * g * right;
+      }
     }
     if (active) s.tail = kEffectTail;
     else s.tail = std::max<int64_t>(0, s.tail - n);

@@ -48,7 +48,8 @@ class CSoundSystem : public platform::IAudioSource {
   CSoundSystem();
   ~CSoundSystem() override;
 
-  // Closes a running system, empties the table and starts on `output`.
+  // Closes a running system, empties the table and starts on `output`
+  // with the tempo, master volume and search folder back at their defaults.
   // Without an output (or one that does not start) there is no mixer for
   // the kinds 0 to 2: every sample falls back to the player, mixed into a
   // null output; false then.

@@ -65,6 +65,10 @@ TEST_F(SoundMixer, StoredUnitsFollowTheGameConversions) {
   EXPECT_DOUBLE_EQ(SoundSystem().Tempo(), 0.01);
   SoundSystem().SetTempo(1000);
   EXPECT_DOUBLE_EQ(SoundSystem().Tempo(), 100);
+  // A new start begins at the defaults.
+  SoundSystem().Start(platform::CreateNullAudio());
+  EXPECT_DOUBLE_EQ(SoundSystem().Tempo(), 1);
+  EXPECT_EQ(SoundSystem().MasterVolume(), 0);
 }
 
 TEST_F(SoundMixer, MusicReplacesMusicWhileNormalSoundsAndRepeatsPlayTogether) {
@@ -106,6 +110,23 @@ TEST_F(SoundMixer, OnceEndsLoopRepeatsAndStopSilences) {
   SoundSystem().Stop(id);
   EXPECT_FALSE(SoundSystem().IsPlaying(id));
   EXPECT_LT(Rms(Render(1000), 0, 1000).left, 1e-9);
+}
+
+TEST_F(SoundMixer, SoundsAtOtherRatesLastTheirOwnTime) {
+  // A tenth of a second at any rate is 4410 frames of the mix; the end of
+  // the sound falls between two frames of the mix.
+  for (int rate : {22050, 32000, 48000, 96000}) {
+    int id = Sample(WaveOf(Sine(1000, 0.1, 0.5, rate), 1, rate));
+    SoundSystem().Play(id, false);
+    auto once = Render(8820);
+    EXPECT_NEAR(Rms(once, 0, 4400).left, kToneRms, 0.01) << rate;
+    EXPECT_LT(Rms(once, 4420, 8820).left, 1e-6) << rate;
+    EXPECT_FALSE(SoundSystem().IsPlaying(id)) << rate;
+    SoundSystem().Play(id, true);
+    auto looped = Render(4410 * 3);
+    EXPECT_NEAR(Rms(looped, 0, 4410 * 3).left, kToneRms, 0.01) << rate;
+    SoundSystem().Free(id);
+  }
 }
 
 TEST_F(SoundMixer, FadeMovesTheVolumeOverItsTime) {

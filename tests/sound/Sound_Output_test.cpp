@@ -101,6 +101,23 @@ TEST_F(SoundMidi, ASongSoundsWhilePlayingAndStopSilencesIt) {
   EXPECT_LT(Rms(Render(kRate / 10), 0, kRate / 10).left, 1e-4);
 }
 
+TEST_F(SoundMidi, ASongPlayedOnceEndsWithItsLastNote) {
+  // Two beats at the standard 120 beats a minute: one second.
+  for (int kind : {0, 1}) {
+    int id = Sample(TinyMidi(), kind);
+    SoundSystem().Play(id, false);
+    Render(kRate * 3 / 4);
+    EXPECT_TRUE(SoundSystem().IsPlaying(id)) << kind;
+    Render(kRate / 2);
+    EXPECT_FALSE(SoundSystem().IsPlaying(id)) << kind;
+    // Played again it starts from the beginning.
+    SoundSystem().Play(id, false);
+    EXPECT_TRUE(SoundSystem().IsPlaying(id)) << kind;
+    EXPECT_GT(Rms(Render(kRate / 4), 0, kRate / 4).left, 1e-3) << kind;
+    SoundSystem().Free(id);
+  }
+}
+
 TEST_F(SoundMidi, AnotherSongReplacesTheMusic) {
   int song = Sample(TinyMidi(), 1);
   int wave = Sample(ToneWave(300, 2, 0.5), 1);

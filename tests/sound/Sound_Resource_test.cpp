@@ -200,6 +200,87 @@ TEST_F(SoundResource, FunctionsReportMissingSoundsAndSetTheirSamples) {
   EXPECT_NEAR(out[2 * 4410], 1.0f, 1e-3);
 }
 
+TEST_F(SoundResource, QueriesDiscardAndRestore) {
+  CSound* s = Add(2, ToneWave(1000, 0.5, 0.5));
+  s->preload = false;
+  struct Query {
+    const char* name;
+    double existing, missing;
+  };
+  for (Query q : {Query{"sound_exists", 1, 0}, Query{"sound_get_kind", 2, -1}, Query{"sound_get_preload", 0, -1}}) {
+    EXPECT_EQ(Call(q.name, {0.0}).value.real, q.existing) << q.name;
+    for (double id : {-1.0, 1.0}) EXPECT_EQ(Call(q.name, {id}).value.real, q.missing) << q.name << " " << id;
+  }
+  for (const char* name : {"sound_get_name", "sound_name"}) {
+    EXPECT_EQ(Call(name, {0.0}).value.str, "snd0");
+    EXPECT_EQ(Call(name, {5.0}).value.str, "<undefined>");
+  }
+  // A discarded sound stops and is prepared again on its next use or when
+  // restored; restoring a prepared sound leaves it playing.
+  Call("sound_loop", {0.0});
+  Call("sound_discard", {0.0});
+  EXPECT_EQ(s->sample, -1);
+  EXPECT_EQ(Call("sound_isplaying", {0.0}).value.real, 0);
+  Call("sound_restore", {0.0});
+  ASSERT_GE(s->sample, 0);
+  Call("sound_loop", {0.0});
+  int sample = s->sample;
+  Call("sound_restore", {0.0});
+  EXPECT_EQ(s->sample, sample);
+  EXPECT_EQ(Call("sound_isplaying", {0.0}).value.real, 1);
+  for (const char* name : {"sound_discard", "sound_restore"}) EXPECT_EQ(Call(name, {9.0}).error, "") << name;
+}
+
+TEST_F(SoundResource, AddReplaceAndDeleteFromFiles) {
+  Add(0, ToneWave(1000, 0.2, 0.5));
+  auto tone = ToneWave(300, 0.2, 0.5);
+  WriteText(dir / "tone.wav", std::string(tone.begin(), tone.end()));
+
+  // A file that cannot be read adds nothing: the next sound takes the index.
+  EXPECT_EQ(Call("sound_add", {dir / "missing.wav", 0.0, 1.0}).value.real, -1);
+  EXPECT_EQ(data.sounds.Count(), 1u);
+  RCallResult added = Call("sound_add", {dir / "tone.wav", 1.0, 1.0});
+  EXPECT_EQ(added.error, "");
+  ASSERT_EQ(added.value.real, 1);
+  EXPECT_EQ(Call("sound_get_name", {1.0}).value.str, "__newsound1");
+  CSound* s = data.sounds.Get(1);
+  EXPECT_EQ(s->kind, 1);
+  EXPECT_EQ(s->data, tone);
+  ASSERT_GE(s->sample, 0);  // preloaded
+  EXPECT_EQ(SoundSystem().RowKind(s->sample), 1);
+  EXPECT_EQ(Call("sound_add", {dir / "tone.wav", 0.0, 0.0}).value.real, 2);
+  EXPECT_EQ(data.sounds.Get(2)->sample, -1);  // prepared on first use
+  Call("sound_play", {2.0});
+  EXPECT_GE(data.sounds.Get(2)->sample, 0);
+
+  // Replacing takes the new file, kind and preload; an unreadable file
+  // leaves the sound as it was.
+  RCallResult missing = Call("sound_replace", {7.0, dir / "tone.wav", 0.0, 1.0});
+  EXPECT_EQ(missing.error, "Trying to replace non-existing sound.");
+  EXPECT_EQ(missing.value.real, 0);
+  EXPECT_EQ(Call("sound_replace", {0.0, dir / "missing.wav", 2.0, 1.0}).value.real, 0);
+  EXPECT_EQ(data.sounds.Get(0)->kind, 0);
+  EXPECT_EQ(Call("sound_replace", {0.0, dir / "tone.wav", 2.0, 0.0}).value.real, 1);
+  EXPECT_EQ(data.sounds.Get(0)->kind, 2);
+  EXPECT_FALSE(data.sounds.Get(0)->preload);
+  EXPECT_EQ(data.sounds.Get(0)->data, tone);
+  EXPECT_EQ(Call("sound_get_name", {0.0}).value.str, "snd0");
+
+  // Deleting stops and frees the sound; its index stays empty.
+  Call("sound_loop", {1.0});
+  int sample = s->sample;
+  RCallResult deleted = Call("sound_delete", {1.0});
+  EXPECT_EQ(deleted.error, "");
+  EXPECT_EQ(deleted.value.real, 1);
+  EXPECT_FALSE(SoundSystem().RowUsed(sample));
+  EXPECT_EQ(Call("sound_exists", {1.0}).value.real, 0);
+  EXPECT_EQ(Call("sound_get_name", {1.0}).value.str, "<undefined>");
+  EXPECT_EQ(Call("sound_isplaying", {1.0}).value.real, 0);
+  EXPECT_EQ(Call("sound_play", {1.0}).error, "Sound does not exist.");
+  EXPECT_EQ(Call("sound_delete", {1.0}).error, "Trying to delete non-existing sound.");
+  EXPECT_EQ(Call("sound_add", {dir / "tone.wav", 0.0, 0.0}).value.real, 3);
+}
+
 TEST_F(SoundResource, CDFunctionsAnswerAsWithoutADrive) {
   for (const char* name : {"cd_present", "cd_number", "cd_playing", "cd_paused", "cd_track", "cd_length",
                            "cd_position", "cd_track_position"}) {
