@@ -255,6 +255,14 @@ void CInstance::StepFrictionGravity() {
 bool CInstance::HasShape() const { return SpriteOf(mask_index >= 0 ? mask_index : sprite_index) != nullptr; }
 
 void CInstance::ComputeBoundingBox() {
+  const int32_t before[4] = {bbox_left, bbox_top, bbox_right, bbox_bottom};
+  ComputeBox();
+  if (boxObserver && (before[0] != bbox_left || before[1] != bbox_top || before[2] != bbox_right ||
+                      before[3] != bbox_bottom))
+    boxObserver(this);
+}
+
+void CInstance::ComputeBox() {
   const CSprite* s = SpriteOf(mask_index >= 0 ? mask_index : sprite_index);
   if (!s) {
     bbox_left = bbox_top = bbox_right = bbox_bottom = kNoBox;
@@ -279,25 +287,6 @@ void CInstance::ComputeBoundingBox() {
   bbox_right = Round(std::max(c * x0, c * x1) + std::max(sn * y0, sn * y1) + x);
   bbox_top = Round(std::min(c * y0, c * y1) + y - std::max(sn * x0, sn * x1));
   bbox_bottom = Round(std::max(c * y0, c * y1) + y - std::min(sn * x0, sn * x1));
-}
-
-bool CInstance::ContainsPoint(double px, double py, bool precise) const {
-  if (marked) return false;
-  if (!(bbox_left <= px && px < bbox_right + 1 && bbox_top <= py && py < bbox_bottom + 1)) return false;
-  if (!precise) return true;
-  const CSprite* s = SpriteOf(mask_index >= 0 ? mask_index : sprite_index);
-  if (!s || s->images.empty() || s->masks.empty()) return false;
-  size_t image = size_t(std::max(0.0, std::floor(image_index))) % s->images.size();
-  const TMask& mask = s->masks[s->separateMasks && image < s->masks.size() ? image : 0];
-  // The point in the sprite's own pixels: undo position, rotation and scale.
-  double dx = double(Round(px) - Round(x)), dy = double(Round(py) - Round(y));
-  double c = std::cos(image_angle * kPi / 180.0), sn = std::sin(image_angle * kPi / 180.0);
-  double ux = c * dx - sn * dy, uy = sn * dx + c * dy;
-  if (image_xscale == 0 || image_yscale == 0) return false;
-  int mx = int(std::floor(ux / image_xscale + s->originX));
-  int my = int(std::floor(uy / image_yscale + s->originY));
-  if (mx < 0 || my < 0 || mx >= mask.width || my >= mask.height) return false;
-  return mask.Get(mx, my);
 }
 
 void CInstance::CopyFrom(const CInstance& other) {

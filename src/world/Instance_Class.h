@@ -9,6 +9,8 @@
 #include "code/Variable_Class.h"
 
 class CObject;
+class CSprite;
+struct RMaskPlacement;
 
 class CInstance {
  public:
@@ -89,6 +91,23 @@ class CInstance {
   void ComputeBoundingBox();
   // Whether the point lies in the box (and, when precise, on the mask).
   bool ContainsPoint(double px, double py, bool precise) const;
+  // The overlap tests: the boxes first, then, when precise, the masks.
+  // Marked instances and an instance with itself never overlap; shape
+  // coordinates may come in any order; the ellipse is the one inscribed in
+  // the rectangle.
+  bool CollidesWith(const CInstance* other, bool precise) const;
+  bool CollidesWithRectangle(bool precise, double x1, double y1, double x2, double y2) const;
+  bool CollidesWithEllipse(bool precise, double x1, double y1, double x2, double y2) const;
+  bool CollidesWithLine(bool precise, double x1, double y1, double x2, double y2) const;
+  // The sprite whose masks the instance collides with (mask_index, else
+  // sprite_index; null when it does not exist), the sub-image shown, and
+  // where the mask lies in the room.
+  const CSprite* MaskSprite() const;
+  int64_t Subimage() const;
+  RMaskPlacement MaskPlacement() const;
+  // Called whenever an instance's box changes (the collision handler keeps
+  // its broad phase current through it); null when nobody listens.
+  static void (*boxObserver)(CInstance*);
   // Whether the instance has a sprite or mask sprite to collide with.
   bool HasShape() const;
   // The number of sub-images of the sprite (0 without sprite).
@@ -97,6 +116,7 @@ class CInstance {
   void CopyFrom(const CInstance& other);
 
  private:
+  void ComputeBox();
   void SpeedToComponents();
   void ComponentsToSpeed();
 };

@@ -81,6 +81,26 @@ void CRoomState::RemoveMarked() {
   RebuildLists();
 }
 
+void CRoomState::UpdateActivation() {
+  auto activated = [](const std::unique_ptr<CInstance>& i) { return !i->deactivated; };
+  auto deactivatedNow = [](const std::unique_ptr<CInstance>& i) { return i->deactivated; };
+  bool activate = std::any_of(deactivated.begin(), deactivated.end(), activated);
+  bool deactivate = std::any_of(instances.begin(), instances.end(), deactivatedNow);
+  if (!activate && !deactivate) return;
+  // Each list is split in order: the leavers go behind the other list's
+  // instances, the stayers keep their order.
+  auto move = [](std::vector<std::unique_ptr<CInstance>>& from, std::vector<std::unique_ptr<CInstance>>& to,
+                 auto leaves) {
+    std::vector<std::unique_ptr<CInstance>> stay;
+    stay.reserve(from.size());
+    for (auto& i : from) (leaves(i) ? to : stay).push_back(std::move(i));
+    from = std::move(stay);
+  };
+  if (activate) move(deactivated, instances, activated);
+  if (deactivate) move(instances, deactivated, deactivatedNow);
+  RebuildLists();
+}
+
 CInstance* CRoomState::Find(int32_t id) const {
   auto it = byId_.find(id);
   return it == byId_.end() ? nullptr : it->second;

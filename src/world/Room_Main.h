@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -30,6 +31,11 @@ class CRoomState {
   void RemoveMarked();
   // Rebuilds both per-object lists and the id index from the active list.
   void RebuildLists();
+  // Moves instances between the active and the deactivated list as their
+  // deactivated flags say: the activated ones are appended to the active
+  // list first, then the deactivated ones to the deactivated list, each in
+  // the order of the list they leave; then the lists are rebuilt.
+  void UpdateActivation();
 
   // The newest active instance with the id (marked or not), else null.
   CInstance* Find(int32_t id) const;
@@ -39,14 +45,20 @@ class CRoomState {
 
   // The loops of a step: every live instance of the active list / of an
   // object's exact list / of an object with its descendants, in order. The
-  // count is taken first, so instances created meanwhile are not visited;
-  // instances marked meanwhile are skipped, and a list that shrinks ends
-  // the loop. The list is looked up again on each turn because creating an
-  // instance may move it. fn may return false to stop.
-  template <class Fn> void ForEachLive(Fn&& fn);
-  template <class Fn> void ForEachLiveOf(int32_t object, Fn&& fn) { ForEachIn(&exact_, object, fn); }
+  // loop visits the instances the list held when it began, so instances
+  // created meanwhile are not visited, and instances destroyed or
+  // deactivated meanwhile are skipped; deactivation shortens and reorders
+  // the lists, which therefore are not walked by position. Instances are
+  // freed only between steps and when a room is left, never inside such a
+  // loop, so the copied pointers stay valid. fn may return false to stop.
+  template <class Fn> void ForEachLive(Fn&& fn) {
+    CSnapshot s(*this);
+    for (const auto& inst : instances) s.list.push_back(inst.get());
+    Visit(s.list, fn);
+  }
+  template <class Fn> void ForEachLiveOf(int32_t object, Fn&& fn) { ForEachIn(Exact(object), fn); }
   template <class Fn> void ForEachLiveWithDescendants(int32_t object, Fn&& fn) {
-    ForEachIn(&withDescendants_, object, fn);
+    ForEachIn(WithDescendants(object), fn);
   }
 
  private:
@@ -59,28 +71,39 @@ class CRoomState {
       return fn(instance);
     }
   }
-  template <class Fn> void ForEachIn(const std::vector<std::vector<CInstance*>>* lists, int32_t object, Fn& fn) {
-    if (object < 0 || size_t(object) >= lists->size()) return;
-    size_t n = (*lists)[size_t(object)].size();
-    for (size_t k = 0; k < n; ++k) {
-      const std::vector<CInstance*>& list = (*lists)[size_t(object)];
-      if (k >= list.size()) return;
-      CInstance* inst = list[k];
-      if (!inst->marked && !Call(fn, inst)) return;
-    }
+  // A copy of a list for one loop, from buffers kept per nesting level so
+  // that loops inside events allocate nothing once warmed up.
+  struct CSnapshot {
+    CRoomState& room;
+    std::vector<CInstance*>& list;
+    explicit CSnapshot(CRoomState& r) : room(r), list(r.Borrow()) {}
+    ~CSnapshot() { --room.loopDepth_; }
+    CSnapshot(const CSnapshot&) = delete;
+    CSnapshot& operator=(const CSnapshot&) = delete;
+  };
+  std::vector<CInstance*>& Borrow() {
+    if (loopDepth_ == loopBuffers_.size()) loopBuffers_.emplace_back();
+    std::vector<CInstance*>& list = loopBuffers_[loopDepth_++];
+    list.clear();
+    return list;
+  }
+  template <class Fn> static void Visit(const std::vector<CInstance*>& list, Fn& fn) {
+    for (CInstance* inst : list)
+      if (!inst->marked && !inst->deactivated && !Call(fn, inst)) return;
+  }
+  template <class Fn> void ForEachIn(const std::vector<CInstance*>& source, Fn& fn) {
+    if (source.empty()) return;
+    CSnapshot s(*this);
+    s.list.assign(source.begin(), source.end());
+    Visit(s.list, fn);
   }
 
   std::vector<std::vector<CInstance*>> exact_, withDescendants_;
   std::unordered_map<int32_t, CInstance*> byId_;
+  // A deque, so that a buffer in use stays put while deeper loops add more.
+  std::deque<std::vector<CInstance*>> loopBuffers_;
+  size_t loopDepth_ = 0;
 };
-
-template <class Fn> void CRoomState::ForEachLive(Fn&& fn) {
-  size_t n = instances.size();
-  for (size_t k = 0; k < n && k < instances.size(); ++k) {
-    CInstance* inst = instances[k].get();
-    if (!inst->marked && !Call(fn, inst)) return;
-  }
-}
 
 // The instance-id counter: run-time instances get counter + 1.
 int32_t NextInstanceId();

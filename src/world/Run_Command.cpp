@@ -1,12 +1,10 @@
 #include "world/Run_Command.h"
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "graphics/Sprite_Class.h"
 #include "runner/DataNew_Main.h"
 #include "world/Event_Class.h"
 #include "world/Event_Main.h"
@@ -25,60 +23,6 @@ CInstance* CreateInstance(int32_t objectIndex, double x, double y) {
   CInstance* inst = room->AddInstance(objectIndex, x, y);
   PerformEventFor(inst, inst, ev_create, 0);
   return inst;
-}
-
-void MoveSnap(CInstance* instance, double hsnap, double vsnap) {
-  if (!instance) return;
-  double nx = hsnap > 0 ? hsnap * std::nearbyint(instance->x / hsnap) : instance->x;
-  double ny = vsnap > 0 ? vsnap * std::nearbyint(instance->y / vsnap) : instance->y;
-  instance->SetPosition(nx, ny);
-}
-
-void MoveTowardsPoint(CInstance* instance, double x, double y, double speed) {
-  if (!instance) return;
-  instance->SetHSpeed(x - instance->x);
-  instance->SetVSpeed(y - instance->y);
-  instance->SetSpeed(speed);
-}
-
-void WrapAroundRoom(CInstance* instance, bool horizontal, bool vertical) {
-  CRoomState* room = CurrentRoom();
-  if (!instance || !room) return;
-  CGameData* d = GameData();
-  const CSprite* s = d ? d->sprites.Get(instance->sprite_index) : nullptr;
-  double w = s ? s->Width() * instance->image_xscale : 0, h = s ? s->Height() * instance->image_yscale : 0;
-  double rw = room->room.width, rh = room->room.height;
-  if (horizontal) {
-    if (instance->hspeed < 0 && instance->x < 0) instance->SetPosition(rw + instance->x + w, instance->y);
-    if (instance->hspeed > 0 && instance->x >= rw) instance->SetPosition(instance->x - rw - w, instance->y);
-  }
-  if (vertical) {
-    if (instance->vspeed < 0 && instance->y < 0) instance->SetPosition(instance->x, rh + instance->y + h);
-    if (instance->vspeed > 0 && instance->y >= rh) instance->SetPosition(instance->x, instance->y - rh - h);
-  }
-}
-
-void DestroyAtPosition(double x, double y) {
-  CRoomState* room = CurrentRoom();
-  if (!room) return;
-  room->ForEachLive([&](CInstance* inst) {
-    if (inst->ContainsPoint(x, y, true)) DestroyInstance(inst);
-  });
-}
-
-int32_t CountInstances(int64_t target) {
-  CRoomState* room = CurrentRoom();
-  if (!room) return 0;
-  int32_t n = 0;
-  if (target == -3) {
-    room->ForEachLive([&](CInstance*) { ++n; });
-  } else if (target >= 100000) {
-    CInstance* inst = target <= INT32_MAX ? room->Find(int32_t(target)) : nullptr;
-    n = inst && !inst->marked ? 1 : 0;
-  } else if (target >= 0) {
-    room->ForEachLiveWithDescendants(int32_t(target), [&](CInstance*) { ++n; });
-  }
-  return n;
 }
 
 void DestroyInstance(CInstance* instance) {

@@ -16,6 +16,7 @@
 #include "world/Event_Main.h"
 #include "world/Object_Main.h"
 #include "world/Run_Global.h"
+#include "world/Run_Handle_Collision.h"
 #include "world/Run_Handle_Others.h"
 #include "world/Run_Input.h"
 #include "world/Run_World.h"
@@ -77,6 +78,7 @@ void BuildDispatchLists() {
       }
     }
   }
+  BuildCollisionPairs();
 }
 
 const std::vector<int32_t>& DispatchList(int type, int32_t number) {
@@ -280,7 +282,8 @@ void DoStep() {
   HandleMotion();
   HandleOutsideBoundary();
   if (RequestPending()) return;
-  // Collision events come with the collision tests.
+  HandleCollisions();
+  if (RequestPending()) return;
   HandleStepEvents(2);
   if (RequestPending()) return;
   room = CurrentRoom();

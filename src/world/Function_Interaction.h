@@ -1,0 +1,10 @@
+// The script functions of motion and interaction: moving with respect to
+// other instances, distances, finding and counting instances, destroying or
+// changing them at a point, and deactivating and activating them.
+#pragma once
+
+#include <span>
+
+#include "code/Function_Table.h"
+
+std::span<const RFunctionEntry> InteractionFunctions();
