@@ -100,6 +100,9 @@ void F_instance_change(CInstance* self, CInstance*, int, RValue&, RValue* args) 
 }
 
 void F_instance_destroy(CInstance* self, CInstance*, int, RValue&, RValue*) { DestroyInstance(self); }
+void F_instance_sprite(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+  SetInstanceSprite(self, Arg(args[0]));
+}
 
 void F_motion_set(CInstance* self, CInstance*, int, RValue&, RValue* args) {
   if (!self) return;
@@ -162,6 +165,7 @@ void RegisterCommandFunctions() {
   RegisterFunction("instance_copy", F_instance_copy, 1);
   RegisterFunction("instance_change", F_instance_change, 2);
   RegisterFunction("instance_destroy", F_instance_destroy, 0);
+  RegisterFunction("instance_sprite", F_instance_sprite, 1);
   RegisterFunction("motion_set", F_motion_set, 2);
   RegisterFunction("motion_add", F_motion_add, 2);
   RegisterFunction("room_goto", F_room_goto, 1);

@@ -214,4 +214,17 @@ TEST_F(InstanceGameTest, CreatingANonExistingObjectReportsAndMakesNothing) {
   EXPECT_EQ(Eval("n").real, -4);
 }
 
+TEST_F(InstanceGameTest, InstanceSpriteSetsTheSpriteOrReports) {
+  int spr = AddSprite();
+  int o = AddObject("o");
+  AddRoom("r", {{0, 0, o, 100001, ""}});
+  Start();
+  Run("instance_sprite(" + std::to_string(spr) + ")");
+  EXPECT_EQ(Only()->sprite_index, spr);
+  EXPECT_EQ(Only()->bbox_right, 15);  // the box came with it
+  Run("instance_sprite(7)");
+  EXPECT_EQ(ErrorLast(), "Setting instance to non-existing sprite: 7");
+  EXPECT_EQ(Only()->sprite_index, spr);
+}
+
 }  // namespace
