@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/sdl/Platform_SDL_Window.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -38,6 +40,7 @@ class CSDLPictureWindow : public IPictureWindow {
                                        unsigned(style.h), flags);
     shaped_ = window_ != nullptr;
     if (!window_) window_ = SDL_CreateWindow("", style.x, style.y, style.w, style.h, flags);
+    NoteGraphicsDriverInUse();  // also when the window could not be made
     if (!window_) return false;
     if (style.alpha < 255) SDL_SetWindowOpacity(window_, float(style.alpha) / 255.0f);
     if (style.busyCursor) {

@@ -17,6 +17,8 @@ extern "C" int __lsan_is_turned_off() { return gMadeGLContext ? 1 : 0; }
 
 namespace platform::sdl {
 
+void NoteGraphicsDriverInUse() { gMadeGLContext = true; }
+
 namespace {
 
 // The cursor shapes games name (cr_*), to the nearest system cursor.

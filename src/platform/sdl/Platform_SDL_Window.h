@@ -16,6 +16,10 @@
 
 namespace platform::sdl {
 
+// A window of ours made the graphics driver (Mesa) load: it keeps
+// allocations until the process ends, which leak checks must not count.
+void NoteGraphicsDriverInUse();
+
 struct RGameWindowOptions {
   bool headless = false;
   int x = 100, y = 100, w = 640, h = 480;
