@@ -12,14 +12,7 @@ class ActionMotionTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     // A 32x32 sprite with its origin at the top left and a full mask.
-    auto s = std::make_unique<CSprite>();
-    s->images.assign(1, TBitmap32(32, 32));
-    TMask m;
-    m.width = m.height = 32;
-    m.right = m.bottom = 31;
-    m.bits.assign(32 * 32, 1);
-    s->masks = {m};
-    spr = data.sprites.Add(std::move(s), "spr");
+    spr = data.sprites.Add(FullSquareSprite(), "spr");
     obj = AddObject("o");
     child = AddObject("c", obj);
   }

@@ -66,19 +66,7 @@ TEST(InstanceMotion, GravityAddsMotionEachStep) {
 class InstanceGameTest : public WorldTest {
  protected:
   // A 32x32 sprite, origin (16, 16), full box.
-  int AddSprite() {
-    auto s = std::make_unique<CSprite>();
-    s->originX = s->originY = 16;
-    s->images.resize(3);
-    for (auto& img : s->images) img = TBitmap32(32, 32);
-    TMask m;
-    m.width = m.height = 32;
-    m.left = m.top = 0;
-    m.right = m.bottom = 31;
-    m.bits.assign(32 * 32, 1);
-    s->masks = {m};
-    return data.sprites.Add(std::move(s), "spr");
-  }
+  int AddSprite() { return data.sprites.Add(FullSquareSprite(3, 16), "spr"); }
   CInstance* Only() { return CurrentRoom()->instances[0].get(); }
   RValue Eval(const std::string& expr) {
     CCode code("return " + expr, false);

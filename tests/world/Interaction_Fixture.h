@@ -14,14 +14,7 @@ class InteractionTest : public WorldTest {
 
   void SetUp() override {
     WorldTest::SetUp();
-    auto s = std::make_unique<CSprite>();
-    s->images.assign(1, TBitmap32(32, 32));
-    TMask m;
-    m.width = m.height = 32;
-    m.right = m.bottom = 31;
-    m.bits.assign(32 * 32, 1);
-    s->masks = {m};
-    spr = data.sprites.Add(std::move(s), "spr");
+    spr = data.sprites.Add(FullSquareSprite(), "spr");
     mover = AddObject("mover");
     wall = AddObject("wall");
     thing = AddObject("thing");

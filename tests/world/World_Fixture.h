@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code/Code_Error.h"
+#include "graphics/Sprite_Class.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "code/Variable_Main.h"
@@ -25,6 +26,21 @@
 
 class WorldTest : public ::testing::Test {
  protected:
+  // A sprite of `images` 32x32 images whose mask takes in every pixel, with
+  // its origin at (origin, origin).
+  static std::unique_ptr<CSprite> FullSquareSprite(int images = 1, int origin = 0) {
+    auto s = std::make_unique<CSprite>();
+    s->originX = s->originY = origin;
+    s->images.assign(size_t(images), TBitmap32(32, 32));
+    TMask m;
+    m.width = m.height = 32;
+    m.left = m.top = 0;
+    m.right = m.bottom = 31;
+    m.bits.assign(32 * 32, 1);
+    s->masks = {m};
+    return s;
+  }
+
   CGameData data;
 
   static std::string& Trace() {
