@@ -238,18 +238,24 @@ void ForRect(const RRange& r, F f) {
 }
 
 VQ_HANDLER(GridCreate) {
+  CDS_Grid grid;
+  if (!grid.Resize(RoundToInt32(args[0].real), RoundToInt32(args[1].real))) {
+    result.SetReal(-1);
+    return ReportFunctionError("ds_grid_create");
+  }
   int32_t id = D().grids.Create();
-  D().grids.Get(id)->Resize(RoundToInt32(args[0].real), RoundToInt32(args[1].real));
+  *D().grids.Get(id) = std::move(grid);
   result.SetReal(id);
 }
 VQ_HANDLER(GridResize) {
-  if (auto* g = Lookup(D().grids, args[0])) g->Resize(RoundToInt32(args[1].real), RoundToInt32(args[2].real));
+  if (auto* g = Lookup(D().grids, args[0]))
+    if (!g->Resize(RoundToInt32(args[1].real), RoundToInt32(args[2].real))) ReportFunctionError("ds_grid_resize");
 }
 VQ_HANDLER(GridWidth) { if (auto* g = Lookup(D().grids, args[0])) result.SetReal(g->width); }
 VQ_HANDLER(GridHeight) { if (auto* g = Lookup(D().grids, args[0])) result.SetReal(g->height); }
 VQ_HANDLER(GridClear) {
   if (auto* g = Lookup(D().grids, args[0]))
-    for (auto& c : g->columns) std::fill(c.begin(), c.end(), args[1]);
+    std::fill(g->cells.begin(), g->cells.end(), args[1]);
 }
 
 void GridCell(RValue* args, EGridOp op) {

@@ -246,13 +246,21 @@ bool CDS_Priority::Read(CStream& s) {
 
 // ---- Grid --------------------------------------------------------------------
 
-void CDS_Grid::Resize(int32_t w, int32_t h) {
+bool CDS_Grid::Resize(int32_t w, int32_t h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
-  columns.resize(size_t(w));
-  for (auto& c : columns) c.resize(size_t(h));
+  if (int64_t(w) * h > kMaxGridCells) return false;
+  if (h == height) {
+    cells.resize(size_t(w) * size_t(h));
+  } else {
+    std::vector<RValue> fresh(size_t(w) * size_t(h));
+    for (int32_t x = 0; x < std::min(w, width); ++x)
+      for (int32_t y = 0; y < std::min(h, height); ++y) fresh[size_t(x) * h + y] = std::move(Cell(x, y));
+    cells = std::move(fresh);
+  }
   width = w;
   height = h;
+  return true;
 }
 
 void CDS_Grid::Shuffle() {
@@ -268,16 +276,14 @@ void CDS_Grid::Write(CStream& s) const {
   s.WriteInt(DS_TYPE_GRID);
   s.WriteInt(width);
   s.WriteInt(height);
-  for (const auto& c : columns) WriteValues(s, c, c.size());
+  WriteValues(s, cells, cells.size());
 }
 
 bool CDS_Grid::Read(CStream& s) {
   int32_t w = s.ReadInt();
   int32_t h = s.ReadInt();
-  if (w < 0 || h < 0 || !CountFits(s, int64_t(w) * h, kMinValueBytes)) return false;
-  Resize(w, h);
-  for (auto& c : columns)
-    for (RValue& v : c) v.Load(s);
+  if (w < 0 || h < 0 || !CountFits(s, int64_t(w) * h, kMinValueBytes) || !Resize(w, h)) return false;
+  for (RValue& v : cells) v.Load(s);
   return true;
 }
 

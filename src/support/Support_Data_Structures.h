@@ -86,13 +86,21 @@ class CDS_Priority {
   bool Read(CStream& s);
 };
 
+// The most cells a grid may hold: a larger size is refused rather than
+// exhausting memory.
+constexpr int64_t kMaxGridCells = int64_t(1) << 24;
+
 class CDS_Grid {
  public:
   int32_t width = 0, height = 0;
-  std::vector<std::vector<RValue>> columns;  // cell (x, y) is columns[x][y]
-  void Resize(int32_t w, int32_t h);
+  // Column by column: cell (x, y) is cells[x * height + y], which is also
+  // the order the saved text lists them in.
+  std::vector<RValue> cells;
+  // Negative sizes count as zero; existing cells keep their values. Gives
+  // false, changing nothing, when the grid would exceed kMaxGridCells.
+  bool Resize(int32_t w, int32_t h);
   bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-  RValue& Cell(int64_t x, int64_t y) { return columns[size_t(x)][size_t(y)]; }
+  RValue& Cell(int64_t x, int64_t y) { return cells[size_t(x * height + y)]; }
   void Shuffle();
   void Write(CStream& s) const;
   bool Read(CStream& s);

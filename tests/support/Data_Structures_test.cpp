@@ -296,6 +296,24 @@ TEST_F(DataStructures_test, CopyAndResize) {
   EXPECT_EQ(Real("ds_grid_get", {b, 1.0, 1.0}), 0);
   CallLib("ds_grid_resize", {b, 3.0, 2.0});
   EXPECT_EQ(Real("ds_grid_get", {b, 1.0, 1.0}), 0);
+  // Cells inside both sizes keep their values when the height changes.
+  CallLib("ds_grid_set", {b, 2.0, 1.0, "corner"});
+  CallLib("ds_grid_resize", {b, 4.0, 3.0});
+  EXPECT_EQ(Str("ds_grid_get", {b, 2.0, 1.0}), "corner");
+}
+
+TEST_F(DataStructures_test, OversizedGridsAreRefused) {
+  RLibCall made = CallLib("ds_grid_create", {100000.0, 100000.0});
+  EXPECT_EQ(made.value.real, -1);
+  EXPECT_EQ(made.error, "Error in function ds_grid_create().");
+  double g = Real("ds_grid_create", {2.0, 2.0});
+  CallLib("ds_grid_set", {g, 1.0, 1.0, 9.0});
+  EXPECT_EQ(CallLib("ds_grid_resize", {g, 1e6, 1e6}).error, "Error in function ds_grid_resize().");
+  EXPECT_EQ(Real("ds_grid_get", {g, 1.0, 1.0}), 9);
+  // A saved grid of no cells but an enormous width reads without memory.
+  CallLib("ds_grid_read", {g, "59020000" "FFFFFF7F" "00000000"});
+  EXPECT_EQ(Real("ds_grid_width", {g}), 2147483647.0);
+  EXPECT_EQ(Real("ds_grid_height", {g}), 0);
 }
 
 }  // namespace
