@@ -8,8 +8,7 @@
 #include "runner/Option_Main.h"
 
 namespace {
-bool g_recorded = false;
-std::string g_recordedText;
+std::string g_codeErrorRecordedText;
 
 RErrorSettings g_settings;
 std::string g_errorLast;
@@ -19,8 +18,6 @@ bool g_firstLogWrite = true;
 std::string g_errorFile = "game_errors.log";
 std::string g_logPath;
 
-bool g_havePlace = false;
-int32_t g_placeObject = 0, g_placeType = 0, g_placeNumber = 0, g_placeAction = 0;
 
 void AppendToFile(const std::string& path, const std::string& text, const char* mode) {
   if (path == "-") {
@@ -75,39 +72,29 @@ std::string FormatCodeError(const std::string& source, bool isProgram, int32_t p
 }
 
 void RecordCodeError(const CCode& code, int32_t position, const std::string& message) {
-  if (g_recorded) return;
+  if (g_codeErrorRecorded) return;
   RecordCodeErrorText(FormatCodeError(code.Source(), code.Kind() == CODE_PROGRAM, position, message));
 }
 
 void RecordCodeErrorText(const std::string& text) {
-  if (g_recorded) return;
-  g_recorded = true;
-  g_recordedText = text;
+  if (g_codeErrorRecorded) return;
+  g_codeErrorRecorded = true;
+  g_codeErrorRecordedText = text;
 }
 
-bool CodeErrorRecorded() { return g_recorded; }
-const std::string& CodeErrorText() { return g_recordedText; }
-void ClearCodeError() { g_recorded = false; }
-void PrefixCodeError(const std::string& prefix) { g_recordedText = prefix + g_recordedText; }
+const std::string& CodeErrorText() { return g_codeErrorRecordedText; }
+void PrefixCodeError(const std::string& prefix) { g_codeErrorRecordedText = prefix + g_codeErrorRecordedText; }
 
-void SetErrorPlace(int32_t objectIndex, int32_t eventType, int32_t eventNumber, int32_t actionIndex) {
-  g_havePlace = true;
-  g_placeObject = objectIndex;
-  g_placeType = eventType;
-  g_placeNumber = eventNumber;
-  g_placeAction = actionIndex;
-}
-void ClearErrorPlace() { g_havePlace = false; }
 
 void ReportError(const std::string& message, bool fatal) {
   std::string text = fatal ? "FATAL " : "";
-  if (g_havePlace) {
+  if (g_errorPlace.have) {
     ICodeWorld& world = CodeWorld();
-    text += "ERROR in\r\naction number " + std::to_string(int64_t(g_placeAction) + 1) + "\r\n";
-    if (g_placeType == kTimeLineEventType)
-      text += "at time step " + std::to_string(g_placeNumber) + "\r\nof time line " + world.TimeLineName(g_placeObject);
+    text += "ERROR in\r\naction number " + std::to_string(int64_t(g_errorPlace.action) + 1) + "\r\n";
+    if (g_errorPlace.type == kTimeLineEventType)
+      text += "at time step " + std::to_string(g_errorPlace.number) + "\r\nof time line " + world.TimeLineName(g_errorPlace.object);
     else
-      text += "of " + world.EventDescription(g_placeType, g_placeNumber) + "\r\nfor object " + world.ObjectName(g_placeObject);
+      text += "of " + world.EventDescription(g_errorPlace.type, g_errorPlace.number) + "\r\nfor object " + world.ObjectName(g_errorPlace.object);
     text += ":\r\n\r\n";
   }
   text += message;
@@ -162,6 +149,6 @@ void ResetErrorReports() {
   g_errorOccurred = false;
   g_gameEnding = false;
   g_firstLogWrite = true;
-  g_recorded = false;
-  g_recordedText.clear();
+  g_codeErrorRecorded = false;
+  g_codeErrorRecordedText.clear();
 }

@@ -18,9 +18,12 @@ struct RGameSettings;
 void RecordCodeError(const CCode& code, int32_t position, const std::string& message);
 // Records a ready text (an error placed by other means).
 void RecordCodeErrorText(const std::string& text);
-bool CodeErrorRecorded();
+// Whether an error was recorded since the last clear; read and cleared
+// around every run of code, so kept inline.
+inline bool g_codeErrorRecorded = false;
+inline bool CodeErrorRecorded() { return g_codeErrorRecorded; }
 const std::string& CodeErrorText();
-void ClearCodeError();  // clears the flag; the text stays
+inline void ClearCodeError() { g_codeErrorRecorded = false; }  // the text stays
 // Puts `prefix` in front of the recorded text (nested script failures).
 void PrefixCodeError(const std::string& prefix);
 // The text placing `position` in `source` (program or expression form).
@@ -37,9 +40,17 @@ void ShowError(const std::string& text, bool fatal);
 // event_number, event_action). Event type 100000 marks a time line moment:
 // then the object index is the time line and the number the time step.
 constexpr int32_t kTimeLineEventType = 100000;
-void SetErrorPlace(int32_t objectIndex, int32_t eventType, int32_t eventNumber, int32_t actionIndex);
+struct RErrorPlace {
+  bool have = false;
+  int32_t object = 0, type = 0, number = 0, action = 0;
+};
+// Set around every event run, so kept inline.
+inline RErrorPlace g_errorPlace;
+inline void SetErrorPlace(int32_t objectIndex, int32_t eventType, int32_t eventNumber, int32_t actionIndex) {
+  g_errorPlace = {true, objectIndex, eventType, eventNumber, actionIndex};
+}
 // No place: reports carry no header (code run outside any event).
-void ClearErrorPlace();
+inline void ClearErrorPlace() { g_errorPlace.have = false; }
 
 // The settings display_errors, write_errors, abort_on_errors and
 // uninitialized_zero.

@@ -34,7 +34,6 @@ RValue g_baseSlots[16];
 RValue* g_argumentSlots = g_baseSlots;
 uint64_t g_argumentWrites = 0;
 namespace {
-bool g_argumentRelative = false;
 int32_t g_firstArgument = -1;
 
 }  // namespace
@@ -246,8 +245,6 @@ bool ScopeSetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t 
 
 // --- argument slots -------------------------------------------------------------
 
-bool ArgumentRelative() { return g_argumentRelative; }
-void SetArgumentRelative(bool on) { g_argumentRelative = on; }
 int32_t FirstArgumentVariable() { return g_firstArgument; }
 
 namespace {

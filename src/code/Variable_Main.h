@@ -95,8 +95,11 @@ inline RValue* SwapArgumentSlots(RValue* slots) {  // returns the previous array
 // Counts writes to argument slots, so that a caller knows whether a script
 // wrote to the slots it was given.
 extern uint64_t g_argumentWrites;
-bool ArgumentRelative();
-void SetArgumentRelative(bool on);
+// Whether the running action is relative (argument_relative); set around
+// every action run, so kept inline.
+inline bool g_argumentRelative = false;
+inline bool ArgumentRelative() { return g_argumentRelative; }
+inline void SetArgumentRelative(bool on) { g_argumentRelative = on; }
 // The ids of argument0 (followed by argument1..15) and of argument.
 int32_t FirstArgumentVariable();
 

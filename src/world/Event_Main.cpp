@@ -124,6 +124,13 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
   RunActionList(self, other, *e);
 }
 
+void PerformFoundEvent(CInstance* self, CInstance* other, const CEvent& e, int32_t foundObject, int32_t type,
+                       int32_t number) {
+  if (RequestPending()) return;
+  CEventScope scope(foundObject, type, number);
+  RunActionList(self, other, e);
+}
+
 void PerformEventFor(CInstance* instance, CInstance* other, int32_t type, int32_t number) {
   if (!instance) return;
   PerformEvent(instance, other, instance->object_index, type, number);

@@ -20,6 +20,10 @@ void SetEventAction(int32_t action);
 // one; collision events fall back on the other object's ancestors.
 CEvent* FindEvent(int32_t objectIndex, int32_t type, int64_t number, int32_t& foundObject);
 void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t number);
+// PerformEvent with the event already found (FindEvent gave `e` and
+// `foundObject` for the instance's object).
+void PerformFoundEvent(CInstance* self, CInstance* other, const CEvent& e, int32_t foundObject, int32_t type,
+                       int32_t number);
 void PerformEventFor(CInstance* instance, CInstance* other, int32_t type, int32_t number);
 // For every live instance of the room with other = the instance itself.
 void PerformEventAll(int32_t type, int32_t number);

@@ -90,8 +90,18 @@ const std::vector<int32_t>& DispatchList(int type, int32_t number) {
 void DispatchEvent(int type, int32_t number) {
   CRoomState* room = CurrentRoom();
   if (!room) return;
-  for (int32_t o : DispatchList(type, number))
-    room->ForEachLiveOf(o, [&](CInstance* inst) { PerformEvent(inst, inst, inst->object_index, type, number); });
+  for (int32_t o : DispatchList(type, number)) {
+    // Objects and their events do not change while the game runs, so the
+    // event found for the object serves each of its instances; one that
+    // changed object meanwhile looks its own up.
+    int32_t found = -1;
+    const CEvent* e = FindEvent(o, type, number, found);
+    if (!e) continue;
+    room->ForEachLiveOf(o, [&](CInstance* inst) {
+      if (inst->object_index == o) PerformFoundEvent(inst, inst, *e, found, type, number);
+      else PerformEvent(inst, inst, inst->object_index, type, number);
+    });
+  }
 }
 
 void StartGame() {

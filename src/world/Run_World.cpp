@@ -7,13 +7,6 @@
 #include "world/Run_Global.h"
 #include "world/Run_Input.h"
 
-namespace {
-int32_t g_request = kRequestNone;
-}  // namespace
-
-int32_t PendingRequest() { return g_request; }
-void SetPendingRequest(int32_t request) { g_request = request; }
-
 CGameWorld& World() {
   static CGameWorld world;
   return world;
@@ -31,7 +24,7 @@ void AttachWorld(CGameData* data) {
   w.states.clear();
   w.carried.clear();
   w.room = -1;
-  g_request = kRequestNone;
+  g_pendingRequest = kRequestNone;
   SetGameData(data);
   SetCodeWorld(data ? &w : nullptr);
   // Run-time instances count on from the last id the game data stores.

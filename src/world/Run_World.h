@@ -17,8 +17,10 @@ enum : int32_t {
   kRequestLoad = -300,
   kRequestEndAfterError = -400,
 };
-int32_t PendingRequest();
-void SetPendingRequest(int32_t request);
+// Checked after nearly everything a step does, so kept inline.
+inline int32_t g_pendingRequest = kRequestNone;
+inline int32_t PendingRequest() { return g_pendingRequest; }
+inline void SetPendingRequest(int32_t request) { g_pendingRequest = request; }
 inline bool RequestPending() { return PendingRequest() != kRequestNone; }
 
 // The current room index (-1 before the first room) and its live state
