@@ -100,7 +100,8 @@ bool StepTimeLine(CGameData* d, CInstance* inst) {
 void HandleTimeLines() {
   CGameData* d = GameData();
   CRoomState* room = CurrentRoom();
-  if (!d || !room) return;
+  // Without time lines no instance can run one: the pass is skipped.
+  if (!d || !room || d->timeLines.Count() == 0) return;
   room->ForEachLive([&](CInstance* inst) { return StepTimeLine(d, inst); });
 }
 
@@ -248,12 +249,15 @@ void HandleOutsideBoundary() {
 void HandleAnimation() {
   CRoomState* room = CurrentRoom();
   if (!room) return;
-  room->ForEachLive([](CInstance* inst) {
+  // Instances without sprite end their animation every step; looking up
+  // the event is skipped when no object has one.
+  const bool anyEndEvent = !DispatchList(ev_other, 7).empty();
+  room->ForEachLive([anyEndEvent](CInstance* inst) {
     inst->image_index += inst->image_speed;
     int32_t count = inst->ImageCount();
     if (std::floor(inst->image_index) >= count) {
       inst->image_index -= count;
-      PerformEventFor(inst, inst, ev_other, 7);
+      if (anyEndEvent) PerformEventFor(inst, inst, ev_other, 7);
     }
   });
 }

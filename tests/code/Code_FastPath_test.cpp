@@ -43,6 +43,18 @@ const char* const kPrograms[] = {
     "for (@i = 0; @i < 4; @i += 1) @a[@i] = @i * @i; return @a[3] + @a[2]",
 };
 
+// The same for built-in variables: argument (an array of the argument
+// slots) and the read-only argument_relative.
+const char* const kBuiltinPrograms[] = {
+    "@argument = 3; @argument += 2; return @argument * (@argument > 4) + (@argument_relative < 1)",
+    "@argument = \"s\"; return @argument + @argument",
+    "@argument = \"s\"; return @argument * 2",
+    "return @argument_relative mod 2 + @argument[1]",
+};
+// Assignments that fail, reported where the target starts: compared only
+// between forms whose targets start at the same place.
+const char* const kBuiltinAssignmentErrors[] = {"@argument_relative = 1", "@argument_relative += 1"};
+
 std::string ErrorTail(const std::string& error) {
   size_t at = error.rfind("\rat position ");
   return at == std::string::npos ? error : error.substr(at);
@@ -58,8 +70,9 @@ class FastPathTest : public CodeTest {
     return Run(text);
   }
 
-  void Compare(const RScopeForm& form) {
-    for (const char* program : kPrograms) {
+  template <size_t N>
+  void Compare(const RScopeForm& form, const char* const (&programs)[N]) {
+    for (const char* program : programs) {
       std::string fixed = form.setup, general = form.setup;
       for (const char* c = program; *c; ++c) {
         fixed += *c == '@' ? std::string(form.fixed) : std::string(1, *c);
@@ -91,9 +104,16 @@ TEST_F(FastPathTest, FixedScopesMatchScopesHeldInVariables) {
     SetUninitializedZero(zero);
     for (const RScopeForm& form : forms) {
       SCOPED_TRACE(std::string(form.fixed) + "|" + form.setup + (zero ? " missing reads 0" : ""));
-      Compare(form);
+      Compare(form, kPrograms);
     }
   }
+}
+
+TEST_F(FastPathTest, BuiltinVariablesMatchTheGeneralRoute) {
+  const RScopeForm plain{"  ", "u.", "u = -6; "}, self{"self.", "selv.", "selv = -1; "};
+  Compare(plain, kBuiltinPrograms);
+  Compare(self, kBuiltinPrograms);
+  Compare(self, kBuiltinAssignmentErrors);
 }
 
 TEST_F(FastPathTest, LocalsStartEmptyInEveryRun) {
