@@ -91,7 +91,9 @@ bool BinaryOperation(const CCode& code, int32_t op, int32_t position, RValue& le
         // A huge count cannot be met; the string would not fit in memory.
         if (n > 0 && !right.str.empty() && uint64_t(n) > kMaxBuiltString / right.str.size())
           return fail("Out of memory.");
-        for (int64_t i = 0; i < n; ++i) out += right.str;
+        // Repeating nothing gives nothing, however large the count.
+        if (!right.str.empty())
+          for (int64_t i = 0; i < n; ++i) out += right.str;
         left.SetString(std::move(out));
         return true;
       }

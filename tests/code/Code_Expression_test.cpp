@@ -39,6 +39,7 @@ TEST_F(ExpressionTest, OperatorsAndPrecedence) {
       {"0 * \"ab\"", ""},
       {"-1 * \"ab\"", ""},
       {"2.5 * \"a\"", "aa"},
+      {"100000000000000000000 * \"\"", ""},  // at once, however large the count
       {"\"a\" + \"b\"", "ab"},
       {"0.1 + 0.2 == 0.3", 1.0},
       {"1 == 1.000000000001", 0.0},
