@@ -29,6 +29,17 @@ void CallActionFunction(CInstance* self, CInstance* other, int32_t f, int argc, 
   }
 }
 
+}  // namespace
+
+void RunActionCode(CInstance* self, CInstance* other, const CAction& a, RValue& result) {
+  const bool savedRelative = ArgumentRelative();
+  SetArgumentRelative(a.mayBeRelative && a.relative);
+  ExecuteAndReport(*a.compiled, self, other, result);
+  SetArgumentRelative(savedRelative);
+}
+
+namespace {
+
 RValue RunAction(CInstance* self, CInstance* other, const CAction& a) {
   RValue result;
   bool relative = a.mayBeRelative && a.relative;
@@ -39,13 +50,13 @@ RValue RunAction(CInstance* self, CInstance* other, const CAction& a) {
     for (int i = 0; i < argc; ++i) args[i] = ActionArgument(self, other, a, i);
     CallActionFunction(self, other, a.function, argc, args, result);
   } else if (a.executionType == 2 && a.compiled) {
-    bool savedRelative = ArgumentRelative();
-    SetArgumentRelative(relative);
     if (argc == 0) {
       // The common case (code actions): no argument slots to save, and no
       // sixteen values to build and destroy on every run.
-      ExecuteAndReport(*a.compiled, self, other, result);
+      RunActionCode(self, other, a, result);
     } else {
+      bool savedRelative = ArgumentRelative();
+      SetArgumentRelative(relative);
       RValue* slots = ArgumentSlots();
       RValue saved[kMaxArguments];
       for (int i = 0; i < argc; ++i) saved[i] = slots[i];
@@ -53,8 +64,8 @@ RValue RunAction(CInstance* self, CInstance* other, const CAction& a) {
       ExecuteAndReport(*a.compiled, self, other, result);
       slots = ArgumentSlots();
       for (int i = 0; i < argc; ++i) slots[i] = saved[i];
+      SetArgumentRelative(savedRelative);
     }
-    SetArgumentRelative(savedRelative);
   }
   return result;
 }

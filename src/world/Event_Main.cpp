@@ -154,6 +154,14 @@ void PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t 
 
 void RunActionList(CInstance* self, CInstance* other, const CEvent& e) {
   int32_t count = int32_t(e.actions.size());
+  if (count == 1 && IsPlainCodeAction(e.actions[0])) {
+    // What the general route below does for this one action.
+    if (RequestPending()) return;
+    SetEventAction(0);
+    RValue result;
+    RunActionCode(self, other, e.actions[0], result);
+    return;
+  }
   for (int32_t i = 0; i < count;) i = ExecuteStatement(self, other, e, i);
 }
 

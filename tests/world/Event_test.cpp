@@ -91,6 +91,28 @@ TEST_F(EventTest, NothingRunsWhileARequestIsPending) {
   EXPECT_EQ(Trace(), "a;b;");
 }
 
+TEST_F(EventTest, ASoleCodeActionRunsAsOneOfSeveral) {
+  // A relative code action alone in its event, and the same after another.
+  auto relative = [](const std::string& code) {
+    CAction a = Code(code);
+    a.mayBeRelative = a.relative = true;
+    return a;
+  };
+  const std::string report =
+      "trace(string(argument_relative) + ' ' + string(event_action) + ' ' + string(event_number) + ' ' + "
+      "string(event_object))";
+  int alone = AddObject("alone");
+  int second = AddObject("second");
+  On(alone, ev_step, 2, relative(report));
+  On(second, ev_step, 2, "trace('first')");
+  On(second, ev_step, 2, relative(report));
+  AddRoom("r", {{0, 0, alone, 100001, ""}, {0, 0, second, 100002, ""}});
+  Start();
+  DispatchEvent(ev_step, 2);
+  EXPECT_EQ(Trace(), "1 0 2 0;first;1 1 2 1;");
+  EXPECT_FALSE(ArgumentRelative());
+}
+
 TEST(EventNames, Descriptions) {
   struct Case {
     int type, number;
