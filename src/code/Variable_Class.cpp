@@ -68,8 +68,9 @@ RValue& CVariableList::ElementSlot(int32_t id, int32_t element, int32_t& hint) {
     v->id = id;
   }
   size_t r = size_t(element) / kArrayRowLength, c = size_t(element) % kArrayRowLength;
-  if (v->rows.size() < r + 1) v->rows.resize(r + 1);
-  std::vector<RValue>& row = v->rows[r];
+  if (!v->rows) v->rows = std::make_unique<RArrayRows>();
+  if (v->rows->size() < r + 1) v->rows->resize(r + 1);
+  std::vector<RValue>& row = (*v->rows)[r];
   if (row.size() < c + 1) row.resize(c + 1);
   return row[c];
 }
@@ -77,8 +78,8 @@ RValue& CVariableList::ElementSlot(int32_t id, int32_t element, int32_t& hint) {
 const RValue* CVariableList::LookupElement(const RVariable& v, int32_t element) {
   if (element < 0) return nullptr;
   size_t r = size_t(element) / kArrayRowLength, c = size_t(element) % kArrayRowLength;
-  if (r >= v.rows.size() || c >= v.rows[r].size()) return nullptr;
-  return &v.rows[r][c];
+  if (r >= v.RowCount() || c >= (*v.rows)[r].size()) return nullptr;
+  return &(*v.rows)[r][c];
 }
 
 bool CVariableList::GetValue(int32_t id, int32_t element, RValue& out) const {
@@ -103,8 +104,9 @@ void CVariableList::Save(CStream& s) const {
   for (const RVariable& v : vars_) {
     s.WriteInt(v.id);
     v.value.Save(s);
-    s.WriteInt(int32_t(v.rows.size()));
-    for (const auto& row : v.rows) {
+    s.WriteInt(int32_t(v.RowCount()));
+    for (size_t r = 0; r < v.RowCount(); ++r) {
+      const std::vector<RValue>& row = (*v.rows)[r];
       s.WriteInt(int32_t(row.size()));
       for (const RValue& e : row) e.Save(s);
     }
@@ -132,7 +134,8 @@ void CVariableList::Load(CStream& s) {
         row.emplace_back();
         row.back().Load(s);
       }
-      v.rows.push_back(std::move(row));
+      if (!v.rows) v.rows = std::make_unique<RArrayRows>();
+      v.rows->push_back(std::move(row));
     }
     vars.push_back(std::move(v));
   }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,10 +61,25 @@ int CompareValues(const RValue& left, const RValue& right, int relation);
 // Elements of a variable: e = row * 32000 + column; element 0 is the plain value.
 constexpr int32_t kArrayRowLength = 32000;
 
-struct RVariable {
+using RArrayRows = std::vector<std::vector<RValue>>;
+
+struct alignas(64) RVariable {
   int32_t id = 0;
   RValue value;
-  std::vector<std::vector<RValue>> rows;
+  // The rows of the array elements (element 0 is `value`), made with the
+  // first element written: most variables are never arrays, and a smaller
+  // entry keeps an instance's variables in fewer cache lines.
+  std::unique_ptr<RArrayRows> rows;
+
+  RVariable() = default;
+  RVariable(RVariable&&) noexcept = default;
+  RVariable& operator=(RVariable&&) noexcept = default;
+  RVariable(const RVariable& o) : id(o.id), value(o.value), rows(o.rows ? std::make_unique<RArrayRows>(*o.rows) : nullptr) {}
+  RVariable& operator=(const RVariable& o) {
+    if (this != &o) *this = RVariable(o);
+    return *this;
+  }
+  size_t RowCount() const { return rows ? rows->size() : 0; }
 };
 
 // The variables of an instance, of the global scope or of one code run,

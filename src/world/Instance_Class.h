@@ -12,13 +12,22 @@ class CObject;
 class CSprite;
 struct RMaskPlacement;
 
-class CInstance {
+class alignas(64) CInstance {
  public:
   static constexpr int kAlarmCount = 12;
   // The box of an instance without sprite and mask: far outside any room.
   static constexpr int32_t kNoBox = -100000;
 
+  // What every loop over instances and every event run reads first, kept
+  // together at the start so that they share a cache line.
   int32_t id = 0;
+  int32_t object_index = 0;
+  bool marked = false;       // destroyed; removed at the end of the step
+  bool deactivated = false;
+  CVariableList variables;
+  double x = 0, y = 0;
+  CObject* object = nullptr;  // the object of object_index, kept for speed
+
   int32_t sprite_index = -1;
   double image_index = 0;
   double image_speed = 1;
@@ -28,7 +37,6 @@ class CInstance {
   uint32_t image_blend = 0xFFFFFF;
   int32_t mask_index = -1;
   double depth = 0;
-  double x = 0, y = 0;
   double xstart = 0, ystart = 0;
   double xprevious = 0, yprevious = 0;
   double direction = 0;
@@ -39,12 +47,7 @@ class CInstance {
   double hspeed = 0, vspeed = 0;
   int32_t bbox_left = kNoBox, bbox_top = kNoBox, bbox_right = kNoBox, bbox_bottom = kNoBox;
   bool visible = true, solid = false, persistent = false;
-  int32_t object_index = 0;
-  CObject* object = nullptr;  // the object of object_index, kept for speed
   int32_t alarm[kAlarmCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  CVariableList variables;
-  bool marked = false;       // destroyed; removed at the end of the step
-  bool deactivated = false;
   int32_t path_index = -1;
   double path_position = 0;
   double path_positionprevious = 0;

@@ -126,7 +126,7 @@ TEST(VariableListTest, SaveLoadRoundTrip) {
   ASSERT_TRUE(back.GetValue(100001, 2, v));  // inside an extended row: zero
   EXPECT_EQ(v.real, 0);
   EXPECT_FALSE(back.GetValue(100001, 4, v));
-  EXPECT_EQ(back.At(1).rows.size(), 2u);
+  EXPECT_EQ(back.At(1).RowCount(), 2u);
 
   CStream bad;
   bad.WriteInt(441);
