@@ -119,9 +119,7 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
   if (RequestPending()) return;
   int32_t found = -1;
   CEvent* e = FindEvent(objectIndex, type, number, found);
-  if (!e) return;
-  CEventScope scope(found, type, number);
-  RunActionList(self, other, *e);
+  if (e) PerformFoundEvent(self, other, *e, found, type, number);
 }
 
 void PerformFoundEvent(CInstance* self, CInstance* other, const CEvent& e, int32_t foundObject, int32_t type,
