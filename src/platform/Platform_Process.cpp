@@ -67,6 +67,8 @@ bool StartProcess(const std::vector<std::string>& argv, bool wait, const std::fu
   return true;
 }
 
+bool OpenWithDesktop(const std::string& target) { return StartProcess({"xdg-open", target}, false); }
+
 void SetProcessPriority(int priority) {
   static const int kNice[7] = {19, 5, 2, 0, -2, -5, -10};
   int nice = priority >= -3 && priority <= 3 ? kNice[priority + 3] : 0;

@@ -27,6 +27,11 @@ std::vector<std::string> SplitCommandLine(const std::string& line);
 // background. False when it could not be started.
 bool StartProcess(const std::vector<std::string>& argv, bool wait, const std::function<void()>& idle = {});
 
+// Opens a document, folder or web address with the desktop's opener
+// (`xdg-open`, found in PATH), without waiting. False when the opener could
+// not be started.
+bool OpenWithDesktop(const std::string& target);
+
 // The scheduling class of the whole process for a game's priority from -3
 // (idle) to 3 (real time); other values are normal. Refusals (raising
 // without the right to) are ignored.

@@ -55,8 +55,9 @@ VQ_HANDLER(F_ExecuteShell) {
   const std::string target = argv[0];
   bool direct = IsExecutableFile(target) ||
                 (!platform::HasFolder(target) && target.find_first_of(".:") == std::string::npos);
-  if (!direct) argv = {"xdg-open", platform::FileExists(target) ? target : prog};
-  if (!platform::StartProcess(argv, false)) ReportError("Cannot execute " + prog, false);
+  bool started = direct ? platform::StartProcess(argv, false)
+                        : platform::OpenWithDesktop(platform::FileExists(target) ? target : prog);
+  if (!started) ReportError("Cannot execute " + prog, false);
 }
 
 VQ_HANDLER(F_ParameterCount) { result.SetReal(double(Shell().gameArguments.size())); }

@@ -8,7 +8,10 @@
 #include "code/Code_Function.h"
 #include "code/Random_Main.h"
 #include "code/Script_Main.h"
+#include "code/Value_Text.h"
 #include "code/Variable_Main.h"
+#include "platform/Platform_Process.h"
+#include "support/Function_File.h"
 #include "world/Event_Class.h"
 #include "world/Event_Main.h"
 #include "world/Instance_Class.h"
@@ -255,6 +258,16 @@ ACTION(A_timeline_stop) {
 ACTION(A_set_timeline_position) { if (self) self->timeline_position = Rel(self->timeline_position, Int(a[0])); }
 ACTION(A_set_timeline_speed) { if (self) self->timeline_speed = Rel(self->timeline_speed, a[0].real); }
 
+// The page opens in the desktop's browser; secure mode forbids it.
+ACTION(A_webpage) {
+  if (SecureMode()) {
+    ReportError("In secure mode you cannot open webpages.", false);
+    return;
+  }
+  const std::string url = a[0].IsString() ? a[0].str : RealToString(a[0].real);
+  if (!platform::OpenWithDesktop(url)) ReportError("Failed to open the webpage.", false);
+}
+
 ACTION(A_end_game) { SetPendingRequest(kRequestEnd); }
 ACTION(A_restart_game) { SetPendingRequest(kRequestRestart); }
 
@@ -412,6 +425,7 @@ void RegisterActionFunctions() {
   RegisterFunction("action_timeline_stop", A_timeline_stop, 0);
   RegisterFunction("action_set_timeline_position", A_set_timeline_position, 1);
   RegisterFunction("action_set_timeline_speed", A_set_timeline_speed, 1);
+  RegisterFunction("action_webpage", A_webpage, 1);
   RegisterFunction("action_end_game", A_end_game, 0);
   RegisterFunction("action_restart_game", A_restart_game, 0);
   RegisterFunction("action_if", A_if, 1);
