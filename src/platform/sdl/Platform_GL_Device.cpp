@@ -34,25 +34,40 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// The fragment shader is built in variants, one for each combination of the
+// device states it would otherwise test per pixel (texturing, modulation by
+// the vertex colour, alpha test), so that the common cases carry no branch
+// and no discard. A variant is compiled the first time it is drawn with.
+constexpr int kVariantTextured = 1, kVariantModulate = 2, kVariantAlphaTest = 4, kVariantCount = 8;
+
+const char* kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vUV;
 uniform sampler2D uTexture;
-uniform int uTextured;
-uniform int uModulate;
-uniform int uAlphaTest;
 uniform float uAlphaRef;
 out vec4 oColor;
 void main() {
+#if TEXTURED && MODULATE
+  vec4 c = texture(uTexture, vUV) * vColor;
+#elif TEXTURED
+  vec4 c = texture(uTexture, vUV);
+#else
   vec4 c = vColor;
-  if (uTextured != 0) {
-    vec4 t = texture(uTexture, vUV);
-    c = uModulate != 0 ? t * vColor : t;
-  }
-  if (uAlphaTest != 0 && c.a <= uAlphaRef) discard;
+#endif
+#if ALPHA_TEST
+  if (c.a <= uAlphaRef) discard;
+#endif
   oColor = c;
 }
 )";
+
+std::string FragmentShaderSource(int variant) {
+  std::string src = "#version 330 core\n";
+  src += "#define TEXTURED " + std::to_string(variant & kVariantTextured ? 1 : 0) + "\n";
+  src += "#define MODULATE " + std::to_string(variant & kVariantModulate ? 1 : 0) + "\n";
+  src += "#define ALPHA_TEST " + std::to_string(variant & kVariantAlphaTest ? 1 : 0) + "\n";
+  return src + kFragmentShader;
+}
 
 GLenum GLFactor(BlendFactor f) {
   switch (f) {
@@ -117,7 +132,9 @@ class CGLDevice : public IDevice {
     Release(back_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
+    for (RProgram& p : programs_)
+      if (p.id) glDeleteProgram(p.id);
+    if (vertexShader_) glDeleteShader(vertexShader_);
   }
 
   bool Init(int bw, int bh, std::string& error) {
@@ -125,33 +142,11 @@ class CGLDevice : public IDevice {
       error = "OpenGL 3.3 is not available";
       return false;
     }
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-      glDeleteShader(vs);
-      return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      error = "shader program does not link";
-      return false;
-    }
-    glUseProgram(program_);
-    uMatrix_ = glGetUniformLocation(program_, "uMatrix");
-    uPixel_ = glGetUniformLocation(program_, "uPixel");
-    uTextured_ = glGetUniformLocation(program_, "uTextured");
-    uModulate_ = glGetUniformLocation(program_, "uModulate");
-    uAlphaTest_ = glGetUniformLocation(program_, "uAlphaTest");
-    uAlphaRef_ = glGetUniformLocation(program_, "uAlphaRef");
-    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+    vertexShader_ = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vertexShader_) return false;
+    // The variant nearly every sprite is drawn with proves that the shaders
+    // build here at all.
+    if (!UseProgram(kVariantTextured | kVariantModulate, error)) return false;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -267,10 +262,15 @@ class CGLDevice : public IDevice {
     vp_[2] = w;
     vp_[3] = h;
     glViewport(x, y, std::max(w, 0), std::max(h, 0));
-    glUniform2f(uPixel_, w > 0 ? 1.0f / float(w) : 0.0f, h > 0 ? 1.0f / float(h) : 0.0f);
+    pixel_[0] = w > 0 ? 1.0f / float(w) : 0.0f;
+    pixel_[1] = h > 0 ? 1.0f / float(h) : 0.0f;
+    ++pixelStamp_;
   }
 
-  void SetTransform(const RMatrix& m) override { glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, &m.m[0][0]); }
+  void SetTransform(const RMatrix& m) override {
+    matrix_ = m;
+    ++matrixStamp_;
+  }
 
   void Draw(PrimitiveKind kind, DeviceTexture tex, const RVertex* v, size_t n) override {
     GLenum mode = GLPrimitive(kind, n);
@@ -295,11 +295,10 @@ class CGLDevice : public IDevice {
         t->wrap = wrap;
       }
     }
-    int textured = t != nullptr ? 1 : 0;
-    if (textured != textured_) {
-      glUniform1i(uTextured_, textured);
-      textured_ = textured;
-    }
+    int variant = state_.alphaTest ? kVariantAlphaTest : 0;
+    if (t != nullptr) variant |= kVariantTextured | (state_.modulate ? kVariantModulate : 0);
+    std::string error;
+    if (!UseProgram(variant, error)) return;
     size_t bytes = n * sizeof(RVertex);
     if (bytes > vboSize_) {
       vboSize_ = std::max(bytes, size_t(1) << 16);
@@ -414,17 +413,83 @@ class CGLDevice : public IDevice {
     }
     if (force || s.srcBlend != state_.srcBlend || s.destBlend != state_.destBlend)
       glBlendFunc(GLFactor(s.srcBlend), GLFactor(s.destBlend));
-    if (force || s.modulate != state_.modulate) glUniform1i(uModulate_, s.modulate ? 1 : 0);
-    if (force || s.alphaTest != state_.alphaTest) glUniform1i(uAlphaTest_, s.alphaTest ? 1 : 0);
-    if (force || s.alphaRef != state_.alphaRef) glUniform1f(uAlphaRef_, float(s.alphaRef) / 255.0f);
+    if (force || s.alphaRef != state_.alphaRef) ++alphaRefStamp_;
     state_ = s;
   }
 
+  // One shader variant with the uniform values it was last given; a stamp
+  // behind the device's own says that value has changed since.
+  struct RProgram {
+    GLuint id = 0;
+    bool failed = false;
+    GLint uMatrix = -1, uPixel = -1, uAlphaRef = -1;
+    uint64_t matrixStamp = 0, pixelStamp = 0, alphaRefStamp = 0;
+  };
+
+  bool BuildProgram(RProgram& p, int variant, std::string& error) {
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(variant).c_str(), error);
+    if (!fs) return false;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vertexShader_);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      error = "shader program does not link";
+      glDeleteProgram(p.id);
+      p.id = 0;
+      return false;
+    }
+    glUseProgram(p.id);
+    p.uMatrix = glGetUniformLocation(p.id, "uMatrix");
+    p.uPixel = glGetUniformLocation(p.id, "uPixel");
+    p.uAlphaRef = glGetUniformLocation(p.id, "uAlphaRef");
+    glUniform1i(glGetUniformLocation(p.id, "uTexture"), 0);
+    return true;
+  }
+
+  // Makes the variant current with the device's transform, pixel offset and
+  // alpha reference; false when it cannot be built, and then nothing is
+  // drawn with it.
+  bool UseProgram(int variant, std::string& error) {
+    RProgram& p = programs_[variant];
+    if (p.id == 0) {
+      if (p.failed) return false;
+      if (!BuildProgram(p, variant, error)) {
+        p.failed = true;
+        return false;
+      }
+      current_ = variant;
+    }
+    if (current_ != variant) {
+      glUseProgram(p.id);
+      current_ = variant;
+    }
+    if (p.matrixStamp != matrixStamp_) {
+      glUniformMatrix4fv(p.uMatrix, 1, GL_FALSE, &matrix_.m[0][0]);
+      p.matrixStamp = matrixStamp_;
+    }
+    if (p.pixelStamp != pixelStamp_) {
+      glUniform2f(p.uPixel, pixel_[0], pixel_[1]);
+      p.pixelStamp = pixelStamp_;
+    }
+    if (p.alphaRefStamp != alphaRefStamp_) {
+      glUniform1f(p.uAlphaRef, float(state_.alphaRef) / 255.0f);
+      p.alphaRefStamp = alphaRefStamp_;
+    }
+    return true;
+  }
+
   RGLDeviceHooks hooks_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLuint vertexShader_ = 0, vao_ = 0, vbo_ = 0;
   size_t vboSize_ = 0, vboUsed_ = 0;
-  GLint uMatrix_ = -1, uPixel_ = -1, uTextured_ = -1, uModulate_ = -1, uAlphaTest_ = -1, uAlphaRef_ = -1;
-  int textured_ = -1;
+  RProgram programs_[kVariantCount];
+  int current_ = -1;
+  RMatrix matrix_;
+  float pixel_[2] = {0, 0};
+  uint64_t matrixStamp_ = 1, pixelStamp_ = 1, alphaRefStamp_ = 1;
   GLuint boundTexture_ = 0;
   int maxTexture_ = 8192;
   std::unordered_map<DeviceTexture, RGLTexture> textures_;
