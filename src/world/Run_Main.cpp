@@ -319,11 +319,7 @@ void MainLoop() {
   while (g.running && !g.paused) {
     try {
       DoStep();
-      // The limit counts loop iterations, so a step cut short by a room
-      // change counts too.
       ++iterations;
-      int64_t limit = RunSettings().maxSteps;
-      if (limit >= 0 && iterations >= limit && !RequestPending()) SetPendingRequest(kRequestEnd);
       int64_t now = micros();
       if (now < prev) prev = now;
       CRoomState* room = CurrentRoom();
@@ -345,6 +341,11 @@ void MainLoop() {
       }
       frames += 1;
       if (!RequestPending() && g.automaticDraw && LoopHooks().presentFrame) LoopHooks().presentFrame();
+      // The step limit of headless runs counts loop iterations, so a step
+      // cut short by a room change counts too; it ends the game after the
+      // last step has been shown, so that its frame can be saved.
+      int64_t limit = RunSettings().maxSteps;
+      if (limit >= 0 && iterations >= limit && !RequestPending()) SetPendingRequest(kRequestEnd);
       HandleRequest();
       if (LoopHooks().processMessages) LoopHooks().processMessages();
     } catch (const std::exception&) {

@@ -24,7 +24,8 @@ TEST(DisplayFrames, HeadlessRunSavesTheListedFrames) {
   std::string log = s.Log("3", "--frames 2,3,9 --frames-dir " + frames);
   EXPECT_EQ(log.substr(0, log.find('\n')), "65280 16711935");  // lime; red plus blue
   EXPECT_FALSE(platform::FileExists(frames + "/frame_00001.png"));  // not listed
-  EXPECT_FALSE(platform::FileExists(frames + "/frame_00003.png"));  // the last step ends the game unshown
+  EXPECT_TRUE(platform::FileExists(frames + "/frame_00003.png"));  // the last step is shown before the game ends
+  EXPECT_FALSE(platform::FileExists(frames + "/frame_00004.png"));
   EXPECT_FALSE(platform::FileExists(frames + "/frame_00009.png"));
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(platform::ReadWholeFile(frames + "/frame_00002.png", bytes));
