@@ -295,6 +295,16 @@ const RValue* EvaluateOperand(RCodeContext& context, const RToken& node, RValue&
   return Operand(context, node, scratch);
 }
 
+bool TryRealOperand(RCodeContext& context, const RToken& node, double& v) {
+  switch (node.kind) {
+    case NODE_CONSTANT:
+    case NODE_FIXED_VARIABLE: return RealOperand(context, node, v);
+    case NODE_UNARY:
+    case NODE_BINARY: return node.pure && node.realMisses < kMaxRealMisses && TryReal(context, node, v);
+    default: return false;
+  }
+}
+
 namespace {
 
 EStatus Fail(RCodeContext& context, int32_t position, const char* message) {
@@ -503,6 +513,8 @@ EStatus Switch(RCodeContext& context, const RToken& node, RValue& result) {
 
 // A loop condition: false with `error` set when it is not a real.
 inline bool Condition(RCodeContext& context, const RToken& expr, const char* message, bool& error) {
+  double d;
+  if (TryRealOperand(context, expr, d)) return d >= 0.5;
   RValue scratch;
   const RValue* v = Operand(context, expr, scratch);
   if (!v) {

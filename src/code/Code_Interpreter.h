@@ -38,6 +38,11 @@ bool ResolveElement(RCodeContext& context, const RToken& node, int32_t& element)
 // storage (a constant, a variable), otherwise evaluated into `scratch`;
 // null after an error. The pointer is valid until the next evaluation.
 const RValue* EvaluateOperand(RCodeContext& context, const RToken& node, RValue& scratch);
+// A real constant, a variable with a fast path or a pure arithmetic node as
+// a plain double; false, with nothing recorded, for anything else or when
+// a value read is missing or not a real (the caller then evaluates it in
+// full, which reports what is wrong).
+bool TryRealOperand(RCodeContext& context, const RToken& node, double& v);
 bool ReadReference(RCodeContext& context, const RToken& node, RValue& out);
 // Reports a missing variable at the node (or gives 0 when missing values
 // read as zero); false after a report.

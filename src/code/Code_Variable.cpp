@@ -6,14 +6,19 @@
 namespace {
 // An array index: false after the report.
 bool Index(RCodeContext& context, const RToken& expr, int64_t& index) {
-  RValue scratch;
-  const RValue* v = EvaluateOperand(context, expr, scratch);
-  if (!v) return false;
-  if (v->kind != VALUE_REAL) {
-    RecordCodeError(*context.code, expr.position, "Wrong type of array index");
-    return false;
+  double d;
+  if (TryRealOperand(context, expr, d)) {
+    index = RoundIndex(d);
+  } else {
+    RValue scratch;
+    const RValue* v = EvaluateOperand(context, expr, scratch);
+    if (!v) return false;
+    if (v->kind != VALUE_REAL) {
+      RecordCodeError(*context.code, expr.position, "Wrong type of array index");
+      return false;
+    }
+    index = RoundIndex(v->real);
   }
-  index = RoundIndex(v->real);
   if (index < 0) {
     RecordCodeError(*context.code, expr.position, "Negative array index");
     return false;

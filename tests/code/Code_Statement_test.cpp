@@ -153,6 +153,16 @@ TEST_F(StatementTest, ScopesAndVariables) {
   EXPECT_TRUE(EndsWith(r.error, "Array index >= 32000"));
   r = Run("return q[\"a\"]");
   EXPECT_TRUE(EndsWith(r.error, "Wrong type of array index"));
+  // Indices held in variables or computed take the plain-number route when
+  // they can and report the same errors when they cannot.
+  r = Run("i = \"a\"; return q[i]");
+  EXPECT_TRUE(EndsWith(r.error, "Wrong type of array index")) << r.error;
+  r = Run("i = 1; return q[i - 2]");
+  EXPECT_TRUE(EndsWith(r.error, "Negative array index")) << r.error;
+  r = Run("i = 2; q[i * 2, i] = 7; return q[4, 2] + q[i + i, i]");
+  EXPECT_EQ(r.result.real, 14);
+  r = Run("s = \"a\"; while (s) x = 1");
+  EXPECT_TRUE(EndsWith(r.error, "Boolean expression expected")) << r.error;
   r = Run("k = \"a\"; return k.x[1]");
   EXPECT_TRUE(EndsWith(r.error, "Wrong type of variable index"));
   r = Run("m[2] = 5; return m[1.5] + m[2.5]");
