@@ -7,6 +7,7 @@
 #include "Motion_Fixture.h"
 #include "code/Code_Main.h"
 #include "code/Variable_Main.h"
+#include "support/Action_Run.h"
 #include "support/Motion_Potential.h"
 
 namespace {
@@ -18,15 +19,7 @@ class MotionSteps : public MotionTest {
     MotionTest::SetUp();
     tall = AddSprite(16, 100, [](int, int) { return true; });
   }
-  // Runs code as the instance with the action's relative flag.
-  void Act(CInstance* self, const std::string& call, bool relative) {
-    CCode code(call, false);
-    ASSERT_TRUE(code.Compile()) << CodeErrorText();
-    SetArgumentRelative(relative);
-    RValue r;
-    EXPECT_TRUE(Execute(code, self, self, r)) << CodeErrorText();
-    SetArgumentRelative(false);
-  }
+  void Act(CInstance* self, const std::string& call, bool relative) { RunAsAction(self, call, relative); }
 };
 
 TEST_F(MotionSteps, AngleDifferenceLiesBetween0And180) {

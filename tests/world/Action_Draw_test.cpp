@@ -7,6 +7,7 @@
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Draw.h"
+#include "support/Action_Run.h"
 #include "support/Path_Class.h"
 #include "world/Room_Main.h"
 
@@ -32,12 +33,7 @@ class ActionDrawTest : public WorldTest {
   // The vertices of what the code drew, with the action's relative flag.
   std::vector<platform::RVertex> Drawn(const std::string& call, bool relative) {
     dev.ClearLog();
-    CCode code(call, false);
-    EXPECT_TRUE(code.Compile()) << CodeErrorText();
-    SetArgumentRelative(relative);
-    RValue r;
-    EXPECT_TRUE(Execute(code, self, self, r)) << CodeErrorText();
-    SetArgumentRelative(false);
+    RunAsAction(self, call, relative);
     FlushBatch();
     std::vector<platform::RVertex> all;
     for (const auto& d : dev.draws) all.insert(all.end(), d.vertices.begin(), d.vertices.end());

@@ -2,6 +2,7 @@
 #include "World_Fixture.h"
 
 #include "graphics/Sprite_Class.h"
+#include "support/Action_Run.h"
 #include "world/Room_Main.h"
 
 namespace {
@@ -16,15 +17,7 @@ class ActionMotionTest : public WorldTest {
     obj = AddObject("o");
     child = AddObject("c", obj);
   }
-  // Runs code for the instance with the action's relative flag set.
-  void Act(CInstance* self, const std::string& call, bool relative = false) {
-    CCode code(call, false);
-    ASSERT_TRUE(code.Compile()) << CodeErrorText();
-    SetArgumentRelative(relative);
-    RValue r;
-    EXPECT_TRUE(Execute(code, self, self, r)) << CodeErrorText();
-    SetArgumentRelative(false);
-  }
+  void Act(CInstance* self, const std::string& call, bool relative = false) { RunAsAction(self, call, relative); }
   CInstance* At(size_t k) { return CurrentRoom()->instances[k].get(); }
 };
 
