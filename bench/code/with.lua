@@ -2,7 +2,7 @@
 local insts = {}
 for k = 1, 1000 do insts[k] = {id = 100000 + k, object = 1, deleted = false} end
 for k = 1, #insts do local s = insts[k]; if not s.deleted then s.n = 0 end end
-for r = 0, 2999 do
+for r = 0, 29999 do
   for k = 1, #insts do
     local s = insts[k]
     if not s.deleted then s.n = s.n + math.fmod(r, 3) end
