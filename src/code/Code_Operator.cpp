@@ -87,14 +87,11 @@ bool BinaryOperation(const CCode& code, int32_t op, int32_t position, RValue& le
       }
       if (left.kind == VALUE_REAL && right.kind == VALUE_STRING) {
         int64_t n = RoundToInteger(left.real);
-        std::string out;
         // A huge count cannot be met; the string would not fit in memory.
         if (n > 0 && !right.str.empty() && uint64_t(n) > kMaxBuiltString / right.str.size())
           return fail("Out of memory.");
         // Repeating nothing gives nothing, however large the count.
-        if (!right.str.empty())
-          for (int64_t i = 0; i < n; ++i) out += right.str;
-        left.SetString(std::move(out));
+        left.SetString(n > 0 && !right.str.empty() ? RepeatString(right.str, size_t(n)) : std::string());
         return true;
       }
       return fail(TypeMessage(op));

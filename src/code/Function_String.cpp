@@ -114,10 +114,7 @@ VQ_HANDLER(F_StringRepeat) {
     return;
   }
   if (uint64_t(count) > kMaxBuiltString / s.size()) return ReportFunctionError("string_repeat");
-  std::string r;
-  r.reserve(s.size() * size_t(count));
-  for (int64_t i = 0; i < count; ++i) r += s;
-  result.SetString(std::move(r));
+  result.SetString(RepeatString(s, size_t(count)));
 }
 
 VQ_HANDLER(F_StringLetters) { result.SetString(Filter(args[0].str, IsLetter)); }
@@ -193,5 +190,16 @@ constexpr RFunctionEntry kStringFunctions[] = {
 }  // namespace
 
 std::span<const RFunctionEntry> StringFunctions() { return kStringFunctions; }
+
+std::string RepeatString(const std::string& s, size_t count) {
+  const size_t total = s.size() * count;
+  std::string out;
+  if (total == 0) return out;
+  out.reserve(total);
+  out = s;
+  while (out.size() * 2 <= total) out.append(out);
+  out.append(out, 0, total - out.size());
+  return out;
+}
 
 void RegisterStringFunctions() { RegisterFunctionTable(kStringFunctions); }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "code/Function_Table.h"
 
@@ -16,3 +17,8 @@ std::span<const RFunctionEntry> StringFunctions();
 // replacing); a longer result is refused with an error instead of
 // exhausting memory.
 constexpr size_t kMaxBuiltString = size_t(1) << 28;
+
+// `count` copies of `s` one after the other (the caller keeps the result
+// within kMaxBuiltString). Built by doubling, so a large count of a short
+// text costs a few copies instead of one append per repetition.
+std::string RepeatString(const std::string& s, size_t count);

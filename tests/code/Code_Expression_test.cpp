@@ -40,6 +40,8 @@ TEST_F(ExpressionTest, OperatorsAndPrecedence) {
       {"-1 * \"ab\"", ""},
       {"2.5 * \"a\"", "aa"},
       {"100000000000000000000 * \"\"", ""},  // at once, however large the count
+      {"7 * \"xyz\"", "xyzxyzxyzxyzxyzxyzxyz"},
+      {"string_length(1000003 * \"ab\") + string_count(\"ba\", 1000003 * \"ab\")", 3000008.0},
       {"\"a\" + \"b\"", "ab"},
       {"0.1 + 0.2 == 0.3", 1.0},
       {"1 == 1.000000000001", 0.0},

@@ -184,6 +184,7 @@ TEST(StringFunction, CaseFiltersAndRepeats) {
       {"string_lettersdigits", {"a1 B2_c"}, "a1B2c"},
       {"string_repeat", {"ab", 3.0}, "ababab"},
       {"string_repeat", {"ab", 2.5}, "abab"},
+      {"string_repeat", {"abc", 5.0}, "abcabcabcabcabc"},
       {"string_repeat", {"ab", 0.0}, ""},
       {"string_repeat", {"ab", -1.0}, ""},
       {"string_repeat", {"", 1e12}, ""},
