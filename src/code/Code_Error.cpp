@@ -18,7 +18,6 @@ bool g_firstLogWrite = true;
 std::string g_errorFile = "game_errors.log";
 std::string g_logPath;
 
-
 void AppendToFile(const std::string& path, const std::string& text, const char* mode) {
   if (path == "-") {
     std::fwrite(text.data(), 1, text.size(), stderr);
@@ -84,7 +83,6 @@ void RecordCodeErrorText(const std::string& text) {
 
 const std::string& CodeErrorText() { return g_codeErrorRecordedText; }
 void PrefixCodeError(const std::string& prefix) { g_codeErrorRecordedText = prefix + g_codeErrorRecordedText; }
-
 
 void ReportError(const std::string& message, bool fatal) {
   std::string text = fatal ? "FATAL " : "";

@@ -146,7 +146,7 @@ class CGLDevice : public IDevice {
     if (!vertexShader_) return false;
     // The variant nearly every sprite is drawn with proves that the shaders
     // build here at all.
-    if (!UseProgram(kVariantTextured | kVariantModulate, error)) return false;
+    if (!UseProgram(kVariantTextured | kVariantModulate, &error)) return false;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -297,8 +297,7 @@ class CGLDevice : public IDevice {
     }
     int variant = state_.alphaTest ? kVariantAlphaTest : 0;
     if (t != nullptr) variant |= kVariantTextured | (state_.modulate ? kVariantModulate : 0);
-    std::string error;
-    if (!UseProgram(variant, error)) return;
+    if (!UseProgram(variant)) return;
     size_t bytes = n * sizeof(RVertex);
     if (bytes > vboSize_) {
       vboSize_ = std::max(bytes, size_t(1) << 16);
@@ -451,13 +450,15 @@ class CGLDevice : public IDevice {
   }
 
   // Makes the variant current with the device's transform, pixel offset and
-  // alpha reference; false when it cannot be built, and then nothing is
-  // drawn with it.
-  bool UseProgram(int variant, std::string& error) {
+  // alpha reference; false when it cannot be built (why, in `error` when
+  // given), and then nothing is drawn with it.
+  bool UseProgram(int variant, std::string* error = nullptr) {
     RProgram& p = programs_[variant];
     if (p.id == 0) {
       if (p.failed) return false;
-      if (!BuildProgram(p, variant, error)) {
+      std::string why;
+      if (!BuildProgram(p, variant, why)) {
+        if (error) *error = why;
         p.failed = true;
         return false;
       }
