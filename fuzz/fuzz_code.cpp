@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "code/Code_Main.h"
-#include "code/Code_World.h"
-#include "code/Variable_Main.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "script/compiled_code.h"
+#include "script/world_interface.h"
+#include "script/variables.h"
 
 namespace {
 void RunOnce(const std::string& text, bool expression, CInstance* self, CInstance* other) {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/Support_Stream.h"
-#include "support/Function_File_Ini.h"
-#include "support/Support_Data_Structures.h"
+#include "base/byte_stream.h"
+#include "library/ini_files.h"
+#include "library/data_structures.h"
 
 namespace {
 

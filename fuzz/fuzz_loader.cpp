@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Runner_Load.h"
-#include "runner/Support_Stream.h"
+#include "gamedata/game_loader.h"
+#include "base/byte_stream.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "code/Code_Exec.h"
-#include "code/Code_Function.h"
-#include "code/Code_World.h"
-#include "code/Script_Class.h"
-#include "code/Script_Main.h"
-#include "platform/Platform_Files.h"
-#include "runner/DataNew_Class.h"
+#include "script/run_file.h"
+#include "script/function_registry.h"
+#include "script/world_interface.h"
+#include "gamedata/script.h"
+#include "script/scripts.h"
+#include "platform/files.h"
+#include "gamedata/shell_records.h"
 
 int main(int argc, char** argv) {
   InitCodeLayer();

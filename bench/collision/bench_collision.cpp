@@ -12,18 +12,18 @@
 #include <random>
 #include <string>
 
-#include "code/Code_Function.h"
-#include "code/Script_Main.h"
-#include "graphics/Sprite_Class.h"
-#include "runner/DataNew_Main.h"
-#include "world/Event_Main.h"
-#include "world/Object_Class.h"
-#include "world/Room_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_Handle_Collision.h"
-#include "world/Run_Main.h"
-#include "world/Run_World.h"
-#include "world/World_Init.h"
+#include "script/function_registry.h"
+#include "script/scripts.h"
+#include "gamedata/sprite.h"
+#include "gamedata/game_data.h"
+#include "world/events.h"
+#include "gamedata/object.h"
+#include "world/room_state.h"
+#include "world/game_globals.h"
+#include "world/collision_events.h"
+#include "world/game_loop.h"
+#include "world/game_world.h"
+#include "app/register_functions.h"
 
 namespace {
 

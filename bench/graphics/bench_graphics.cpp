@@ -15,9 +15,9 @@
 #include <random>
 #include <vector>
 
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Texture.h"
-#include "platform/sdl/Platform_SDL_Window.h"
+#include "graphics/renderer.h"
+#include "graphics/textures.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <random>
 #include <string>
 
-#include "platform/Platform_Files.h"
-#include "runner/Runner_Load.h"
-#include "runner/Support_Stream.h"
+#include "platform/files.h"
+#include "gamedata/game_loader.h"
+#include "base/byte_stream.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/Platform_Audio.h"
-#include "sound/Sound_Main.h"
+#include "platform/audio.h"
+#include "sound/sound_system.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "input/IO_Session.h"
+#include "app/input_session.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "input/IO_Main.h"
-#include "input/IO_Script.h"
-#include "world/Event_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_Main.h"
+#include "input/input.h"
+#include "input/scripted_input.h"
+#include "world/events.h"
+#include "world/game_globals.h"
+#include "world/game_loop.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Platform_Input.h"
+#include "platform/input_events.h"
 
 struct RInputOptions {
   bool headless = false;

@@ -1,12 +1,12 @@
-#include "runner/Runner_Loading.h"
+#include "app/loading_screen.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "platform/Platform_Font.h"
-#include "runner/Option_Main.h"
+#include "platform/system_font.h"
+#include "gamedata/game_settings.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "graphics/BM32_Bitmap.h"
-#include "platform/Platform_Window.h"
+#include "base/bitmap32.h"
+#include "platform/window.h"
 
 struct RGameSettings;
 

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "input/IO_Session.h"
-#include "platform/sdl/Platform_SDL_Clipboard.h"
-#include "platform/sdl/Platform_SDL_Input.h"
-#include "platform/sdl/Platform_SDL_PictureWindow.h"
-#include "platform/sdl/Platform_SDL_Audio.h"
-#include "platform/sdl/Platform_SDL_Dialogs.h"
-#include "platform/sdl/Platform_SDL_Window.h"
-#include "runner/Runner_Dialogs.h"
-#include "runner/Runner_Form.h"
-#include "runner/Runner_Loading.h"
+#include "app/input_session.h"
+#include "platform/sdl/sdl_clipboard.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_picture_window.h"
+#include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/dialogs.h"
+#include "app/run_sequence.h"
+#include "app/loading_screen.h"
 
 int main(int argc, char** argv) {
   RunnerOptions options;

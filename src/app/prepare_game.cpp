@@ -1,16 +1,16 @@
-#include "runner/Runner_Prepare.h"
+#include "app/prepare_game.h"
 
-#include "code/Constant_Main.h"
-#include "code/Script_Main.h"
-#include "graphics/Graphics_Window.h"
-#include "graphics/Sprite_Main.h"
-#include "input/IO_Session.h"
-#include "platform/Platform_Process.h"
-#include "runner/Runner_Dialogs.h"
-#include "sound/Sound_Main.h"
-#include "sound/Sound_Game.h"
-#include "support/Trigger_Main.h"
-#include "world/Event_Main.h"
+#include "script/constants.h"
+#include "script/scripts.h"
+#include "graphics/game_window.h"
+#include "graphics/sprites.h"
+#include "app/input_session.h"
+#include "platform/process.h"
+#include "platform/dialogs.h"
+#include "sound/sound_system.h"
+#include "app/prepare_sounds.h"
+#include "world/triggers.h"
+#include "world/events.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "sound/Sound_Game.h"
+#include "app/prepare_sounds.h"
 
-#include "runner/DataNew_Main.h"
-#include "sound/Sound_Class.h"
-#include "sound/Sound_Main.h"
-#include "world/Room_Class.h"
-#include "world/Room_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_World.h"
+#include "gamedata/game_data.h"
+#include "gamedata/sound.h"
+#include "sound/sound_system.h"
+#include "gamedata/room.h"
+#include "world/room_state.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
 
 bool PrepareGameSounds(CGameData& data) {
   StartSoundSystem();

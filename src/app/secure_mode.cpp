@@ -1,6 +1,6 @@
-#include "runner/Runner_Secure.h"
+#include "app/secure_mode.h"
 
-#include "platform/Platform_Store.h"
+#include "platform/user_store.h"
 
 bool ReadSecureMode(const platform::CStore& store) {
   auto warning = store.ReadDword(kPreferencesKey, "Warning");

@@ -1,4 +1,4 @@
-#include "runner/Runner_Temp.h"
+#include "app/temp_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Platform_Path.h"
+#include "platform/game_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,9 @@
-#include "graphics/BM32_Bitmap.h"
+#include "base/bitmap32.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 

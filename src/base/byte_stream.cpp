@@ -1,11 +1,11 @@
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/BM32_Bitmap.h"
+#include "base/bitmap32.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "graphics/BM32_PNG.h"
+#include "base/picture_codec.h"
 
 // Private copies of the decoders/encoder: the builder carries its own.
 #define STB_IMAGE_STATIC

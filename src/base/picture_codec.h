@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
+#include "base/bitmap32.h"
 
 // A PNG file of `b` with its alpha kept; empty for an empty bitmap.
 std::vector<uint8_t> EncodePNG(const TBitmap32& b);

@@ -1,4 +1,4 @@
-#include "code/Random_Main.h"
+#include "base/random.h"
 
 #include <chrono>
 #include <cmath>

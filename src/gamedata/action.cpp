@@ -1,6 +1,6 @@
-#include "world/Action_Class.h"
+#include "gamedata/action.h"
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kActionVersion = 440;

@@ -1,6 +1,6 @@
-#include "graphics/Background_Class.h"
+#include "gamedata/background.h"
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kBackgroundVersion = 710;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/BM32_Bitmap.h"
+#include "base/bitmap32.h"
 
 class CStream;
 

@@ -1,10 +1,10 @@
-#include "graphics/Sprite_Mask.h"
+#include "gamedata/collision_mask.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/BM32_Bitmap.h"
-#include "runner/Support_Stream.h"
+#include "base/bitmap32.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kMaskVersion = 800;

@@ -1,6 +1,6 @@
-#include "world/Event_Class.h"
+#include "gamedata/event.h"
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kEventVersion = 400;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "code/Code_Error.h"
-#include "world/Action_Class.h"
+#include "script/code_error.h"
+#include "gamedata/action.h"
 
 class CStream;
 

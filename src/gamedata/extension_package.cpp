@@ -1,8 +1,8 @@
-#include "external/Extension_Class.h"
+#include "gamedata/extension_package.h"
 
 #include <algorithm>
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 

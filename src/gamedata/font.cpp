@@ -1,12 +1,12 @@
-#include "graphics/Font_Class.h"
+#include "gamedata/font.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Class.h"
-#include "platform/Platform_Font.h"
-#include "runner/Support_Stream.h"
+#include "graphics/textures.h"
+#include "gamedata/sprite.h"
+#include "platform/system_font.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kFontVersion = 800;

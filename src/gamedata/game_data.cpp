@@ -1,6 +1,6 @@
-#include "runner/DataNew_Main.h"
+#include "gamedata/game_data.h"
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 

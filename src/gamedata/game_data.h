@@ -10,20 +10,20 @@
 #include <utility>
 #include <vector>
 
-#include "code/Script_Class.h"
-#include "external/Extension_Class.h"
-#include "graphics/Graphics_D3DX8.h"
-#include "graphics/Background_Class.h"
-#include "graphics/Font_Class.h"
-#include "graphics/Sprite_Class.h"
-#include "runner/DataNew_Class.h"
-#include "runner/Option_Main.h"
-#include "sound/Sound_Class.h"
-#include "support/Path_Class.h"
-#include "support/TimeLine_Class.h"
-#include "support/Trigger_Class.h"
-#include "world/Object_Class.h"
-#include "world/Room_Class.h"
+#include "gamedata/script.h"
+#include "gamedata/extension_package.h"
+#include "gamedata/helper_library.h"
+#include "gamedata/background.h"
+#include "gamedata/font.h"
+#include "gamedata/sprite.h"
+#include "gamedata/shell_records.h"
+#include "gamedata/game_settings.h"
+#include "gamedata/sound.h"
+#include "gamedata/path.h"
+#include "gamedata/time_line.h"
+#include "gamedata/trigger.h"
+#include "gamedata/object.h"
+#include "gamedata/room.h"
 
 class CStream;
 

@@ -1,10 +1,10 @@
-#include "runner/Runner_Load.h"
+#include "gamedata/game_loader.h"
 
 #include <filesystem>
 
-#include "graphics/Graphics_D3DX8.h"
-#include "platform/Platform_Files.h"
-#include "runner/Support_Stream.h"
+#include "gamedata/helper_library.h"
+#include "platform/files.h"
+#include "base/byte_stream.h"
 
 int64_t FindGameBlock(const std::vector<uint8_t>& bytes) {
   for (size_t pos = kSearchStart; pos <= bytes.size(); pos += kSearchStep) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/DataNew_Main.h"
+#include "gamedata/game_data.h"
 
 namespace msg {
 inline constexpr const char* kCannotRead = "Error: Cannot read the game file.";

@@ -1,6 +1,6 @@
-#include "runner/Option_Main.h"
+#include "gamedata/game_settings.h"
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kSettingsVersion = 800;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/BM32_Bitmap.h"
+#include "base/bitmap32.h"
 
 class CStream;
 

@@ -1,8 +1,8 @@
-#include "graphics/Graphics_D3DX8.h"
+#include "gamedata/helper_library.h"
 
 #include <cstring>
 
-#include "platform/Platform_Files.h"
+#include "platform/files.h"
 
 namespace {
 constexpr char kMarker[] = "VANTORQ-D3DX8-HELPER 1\n";

@@ -1,6 +1,6 @@
-#include "world/Object_Class.h"
+#include "gamedata/object.h"
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kObjectVersion = 430;

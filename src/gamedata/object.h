@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "world/Event_Class.h"
+#include "gamedata/event.h"
 
 class CStream;
 

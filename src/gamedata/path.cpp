@@ -1,9 +1,9 @@
-#include "support/Path_Class.h"
+#include "gamedata/path.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 

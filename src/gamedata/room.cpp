@@ -1,6 +1,6 @@
-#include "world/Room_Class.h"
+#include "gamedata/room.h"
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kRoomVersion = 541;

@@ -1,6 +1,6 @@
-#include "code/Script_Class.h"
+#include "gamedata/script.h"
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kScriptVersion = 800;

@@ -1,6 +1,6 @@
-#include "runner/DataNew_Class.h"
+#include "gamedata/shell_records.h"
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kIncludedFileVersion = 800;

@@ -1,12 +1,12 @@
-#include "sound/Sound_Class.h"
+#include "gamedata/sound.h"
 
 #include <filesystem>
 #include <random>
 
-#include "platform/Platform_Files.h"
-#include "runner/Runner_Shell.h"
-#include "runner/Support_Stream.h"
-#include "sound/Sound_Main.h"
+#include "platform/files.h"
+#include "platform/run_environment.h"
+#include "base/byte_stream.h"
+#include "sound/sound_system.h"
 
 namespace {
 constexpr int32_t kSoundVersion = 800;

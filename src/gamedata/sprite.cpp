@@ -1,8 +1,8 @@
-#include "graphics/Sprite_Class.h"
+#include "gamedata/sprite.h"
 
 #include <algorithm>
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kSpriteVersion = 800;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Sprite_Mask.h"
+#include "base/bitmap32.h"
+#include "gamedata/collision_mask.h"
 
 class CStream;
 

@@ -1,8 +1,8 @@
-#include "support/TimeLine_Class.h"
+#include "gamedata/time_line.h"
 
 #include <cstddef>
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kTimeLineVersion = 500;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/Event_Class.h"
+#include "gamedata/event.h"
 
 class CStream;
 

@@ -1,6 +1,6 @@
-#include "support/Trigger_Class.h"
+#include "gamedata/trigger.h"
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kTriggerVersion = 800;

@@ -1,12 +1,12 @@
-#include "graphics/Background_Main.h"
+#include "graphics/backgrounds.h"
 
-#include "graphics/Background_Class.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Main.h"
-#include "platform/Platform_Files.h"
-#include "runner/DataNew_Main.h"
-#include "runner/Support_Stream.h"
-#include "world/Run_Global.h"
+#include "gamedata/background.h"
+#include "graphics/textures.h"
+#include "graphics/sprites.h"
+#include "platform/files.h"
+#include "gamedata/game_data.h"
+#include "base/byte_stream.h"
+#include "world/game_globals.h"
 
 namespace {
 constexpr int32_t kBackgroundFileVersion = 710;

@@ -1,15 +1,15 @@
-#include "graphics/Graphics_Display.h"
+#include "graphics/display.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "graphics/BM32_PNG.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Surface.h"
-#include "graphics/Graphics_Texture.h"
-#include "platform/Platform_Files.h"
-#include "platform/Platform_Path.h"
+#include "base/picture_codec.h"
+#include "graphics/renderer.h"
+#include "graphics/surfaces.h"
+#include "graphics/textures.h"
+#include "platform/files.h"
+#include "platform/game_paths.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "graphics/BM32_Bitmap.h"
-#include "platform/Platform_Device.h"
-#include "platform/Platform_Window.h"
+#include "base/bitmap32.h"
+#include "platform/device.h"
+#include "platform/window.h"
 
 struct RWindowState {
   bool fullScreen = false;

@@ -1,12 +1,12 @@
 // The display, window and screen functions.
 #include <cmath>
 
-#include "graphics/Function_Graphics.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Display.h"
-#include "runner/Runner_Dialogs.h"
-#include "world/Run_Global.h"
-#include "world/Run_Main.h"
+#include "graphics/draw_functions.h"
+#include "graphics/renderer.h"
+#include "graphics/display.h"
+#include "platform/dialogs.h"
+#include "world/game_globals.h"
+#include "world/game_loop.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "graphics/Graphics_Draw.h"
+#include "graphics/draw.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/Graphics_D3D.h"
+#include "graphics/renderer.h"
 
 using platform::PrimitiveKind;
 using platform::RVertex;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Platform_Device.h"
+#include "platform/device.h"
 
 struct RDrawState {
   uint32_t colour = 0xFF000000u;  // 0xAARRGGBB, alpha byte from `alpha`

@@ -1,22 +1,22 @@
-#include "graphics/Function_Graphics.h"
+#include "graphics/draw_functions.h"
 
 #include <cmath>
 
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Display.h"
-#include "graphics/Graphics_Draw.h"
-#include "graphics/Graphics_Surface.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Background_Class.h"
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Draw.h"
-#include "support/Path_Class.h"
-#include "runner/DataNew_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Room_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_Main.h"
-#include "world/Run_World.h"
+#include "graphics/renderer.h"
+#include "graphics/display.h"
+#include "graphics/draw.h"
+#include "graphics/surfaces.h"
+#include "graphics/textures.h"
+#include "gamedata/background.h"
+#include "gamedata/sprite.h"
+#include "graphics/sprite_draw.h"
+#include "gamedata/path.h"
+#include "gamedata/game_data.h"
+#include "world/instance.h"
+#include "world/room_state.h"
+#include "world/game_globals.h"
+#include "world/game_loop.h"
+#include "world/game_world.h"
 
 namespace {
 

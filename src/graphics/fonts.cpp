@@ -1,13 +1,13 @@
-#include "graphics/Font_Main.h"
+#include "graphics/fonts.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "graphics/Font_Class.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Class.h"
-#include "runner/DataNew_Main.h"
-#include "world/Run_Global.h"
+#include "gamedata/font.h"
+#include "graphics/textures.h"
+#include "gamedata/sprite.h"
+#include "gamedata/game_data.h"
+#include "world/game_globals.h"
 
 namespace {
 

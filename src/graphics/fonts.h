@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "code/Function_Table.h"
+#include "script/function_table.h"
 
 class CFont;
 

@@ -1,19 +1,19 @@
-#include "graphics/Graphics_Window.h"
+#include "graphics/game_window.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Display.h"
-#include "graphics/Graphics_Draw.h"
-#include "graphics/Graphics_Surface.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Room_Draw.h"
-#include "platform/Platform_Device_Record.h"
-#include "platform/Platform_Files.h"
-#include "runner/Option_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_Main.h"
+#include "graphics/renderer.h"
+#include "graphics/display.h"
+#include "graphics/draw.h"
+#include "graphics/surfaces.h"
+#include "graphics/textures.h"
+#include "graphics/room_draw.h"
+#include "platform/null/recording_device.h"
+#include "platform/files.h"
+#include "gamedata/game_settings.h"
+#include "world/game_globals.h"
+#include "world/game_loop.h"
 
 namespace {
 

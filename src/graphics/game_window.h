@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "platform/Platform_Device.h"
-#include "platform/Platform_Window.h"
+#include "platform/device.h"
+#include "platform/window.h"
 
 struct RGameSettings;
 

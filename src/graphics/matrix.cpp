@@ -1,4 +1,4 @@
-#include "graphics/Graphics_D3DX8_Matrix.h"
+#include "graphics/matrix.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // range of 0..1: the forms the game's 2D and 3D transforms are defined in.
 #pragma once
 
-#include "platform/Platform_Device.h"
+#include "platform/device.h"
 
 struct RVec3 {
   double x = 0, y = 0, z = 0;

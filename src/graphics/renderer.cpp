@@ -1,12 +1,12 @@
-#include "graphics/Graphics_D3D.h"
+#include "graphics/renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "graphics/Graphics_D3DX8_Matrix.h"
-#include "graphics/Graphics_Display.h"
-#include "graphics/Graphics_Texture.h"
+#include "graphics/matrix.h"
+#include "graphics/display.h"
+#include "graphics/textures.h"
 
 using platform::BlendFactor;
 using platform::RVertex;

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/Platform_Device.h"
+#include "platform/device.h"
 
 // --- the device -----------------------------------------------------------------
 // The device in use (null: none, every drawing entry point does nothing).

@@ -1,10 +1,10 @@
-#include "graphics/Function_Resource.h"
+#include "graphics/resource_functions.h"
 
-#include "code/Function_Table.h"
-#include "graphics/Font_Main.h"
-#include "graphics/Graphics_Text.h"
-#include "graphics/Room_Draw_Tiles.h"
-#include "graphics/Sprite_Draw.h"
+#include "script/function_table.h"
+#include "graphics/fonts.h"
+#include "graphics/text.h"
+#include "graphics/tile_functions.h"
+#include "graphics/sprite_draw.h"
 
 void RegisterResourceDrawFunctions() {
   static bool done = false;

@@ -1,23 +1,23 @@
-#include "graphics/Room_Draw.h"
+#include "graphics/room_draw.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "code/Value_Text.h"
-#include "code/Variable_Class.h"
-#include "graphics/Background_Class.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Display.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Draw.h"
-#include "runner/DataNew_Main.h"
-#include "world/Event_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Room_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_Input.h"
-#include "world/Run_World.h"
+#include "script/number_text.h"
+#include "script/value.h"
+#include "gamedata/background.h"
+#include "graphics/renderer.h"
+#include "graphics/display.h"
+#include "graphics/textures.h"
+#include "gamedata/sprite.h"
+#include "graphics/sprite_draw.h"
+#include "gamedata/game_data.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/room_state.h"
+#include "world/game_globals.h"
+#include "input/input_state.h"
+#include "world/game_world.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "graphics/Sprite_Draw.h"
+#include "graphics/sprite_draw.h"
 
 #include <cmath>
 
-#include "graphics/Background_Class.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Class.h"
-#include "runner/DataNew_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Run_Global.h"
-#include "world/Run_World.h"
+#include "gamedata/background.h"
+#include "graphics/textures.h"
+#include "gamedata/sprite.h"
+#include "gamedata/game_data.h"
+#include "world/instance.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "code/Function_Table.h"
+#include "script/function_table.h"
 
 class CSprite;
 

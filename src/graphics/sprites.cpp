@@ -1,13 +1,13 @@
-#include "graphics/Sprite_Main.h"
+#include "graphics/sprites.h"
 
-#include "graphics/Background_Main.h"
-#include "graphics/Font_Main.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Class.h"
-#include "platform/Platform_Files.h"
-#include "runner/DataNew_Main.h"
-#include "runner/Support_Stream.h"
-#include "world/Run_Global.h"
+#include "graphics/backgrounds.h"
+#include "graphics/fonts.h"
+#include "graphics/textures.h"
+#include "gamedata/sprite.h"
+#include "platform/files.h"
+#include "gamedata/game_data.h"
+#include "base/byte_stream.h"
+#include "world/game_globals.h"
 
 namespace {
 constexpr int32_t kSpriteFileVersion = 800;

@@ -1,10 +1,10 @@
-#include "graphics/Graphics_Surface.h"
+#include "graphics/surfaces.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Texture.h"
+#include "graphics/renderer.h"
+#include "graphics/textures.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "graphics/BM32_Bitmap.h"
+#include "base/bitmap32.h"
 
 struct RSurface {
   int32_t texture = -1;  // a render-target texture id

@@ -1,15 +1,15 @@
-#include "graphics/Graphics_Text.h"
+#include "graphics/text.h"
 
 #include <cmath>
 
-#include "code/Value_Text.h"
-#include "graphics/Font_Class.h"
-#include "graphics/Font_Main.h"
-#include "graphics/Graphics_Draw.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Class.h"
-#include "runner/DataNew_Main.h"
-#include "world/Run_Global.h"
+#include "script/number_text.h"
+#include "gamedata/font.h"
+#include "graphics/fonts.h"
+#include "graphics/draw.h"
+#include "graphics/textures.h"
+#include "gamedata/sprite.h"
+#include "gamedata/game_data.h"
+#include "world/game_globals.h"
 
 namespace {
 

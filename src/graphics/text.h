@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "code/Function_Table.h"
+#include "script/function_table.h"
 
 class CFont;
 

@@ -1,11 +1,11 @@
-#include "graphics/Graphics_Texture.h"
+#include "graphics/textures.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Graphics_D3D.h"
+#include "base/bitmap32.h"
+#include "graphics/renderer.h"
 
 namespace {
 

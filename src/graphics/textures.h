@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Platform_Device.h"
+#include "platform/device.h"
 
 class TBitmap32;
 

@@ -1,12 +1,12 @@
-#include "graphics/Room_Draw_Tiles.h"
+#include "graphics/tile_functions.h"
 
 #include <cmath>
 #include <vector>
 
-#include "runner/DataNew_Main.h"
-#include "world/Room_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_World.h"
+#include "gamedata/game_data.h"
+#include "world/room_state.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
 
 namespace {
 

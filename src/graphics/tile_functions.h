@@ -3,6 +3,6 @@
 
 #include <span>
 
-#include "code/Function_Table.h"
+#include "script/function_table.h"
 
 std::span<const RFunctionEntry> TileFunctions();

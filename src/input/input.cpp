@@ -1,9 +1,9 @@
-#include "input/IO_Main.h"
+#include "input/input.h"
 
 #include <chrono>
 #include <thread>
 
-#include "world/Run_Input.h"
+#include "input/input_state.h"
 
 namespace {
 

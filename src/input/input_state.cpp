@@ -1,4 +1,4 @@
-#include "world/Run_Input.h"
+#include "input/input_state.h"
 
 RInputState& Input() {
   static RInputState state;

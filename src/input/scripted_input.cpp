@@ -1,4 +1,4 @@
-#include "input/IO_Script.h"
+#include "input/scripted_input.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "code/Constant_Main.h"
-#include "platform/Platform_Files.h"
+#include "script/constants.h"
+#include "platform/files.h"
 
 namespace {
 

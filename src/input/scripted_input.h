@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform_Input.h"
+#include "platform/input_events.h"
 
 struct RScriptedEvent {
   int64_t step = 0;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <iterator>
 
-#include "support/Function_Library.h"
-#include "support/Support_Data_Structures.h"
+#include "library/library_functions.h"
+#include "library/data_structures.h"
 
 namespace {
 

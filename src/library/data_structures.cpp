@@ -1,11 +1,11 @@
-#include "support/Support_Data_Structures.h"
+#include "library/data_structures.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "code/Random_Main.h"
-#include "runner/Support_Stream.h"
+#include "base/random.h"
+#include "base/byte_stream.h"
 
 namespace {
 

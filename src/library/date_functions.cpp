@@ -1,4 +1,4 @@
-#include "support/Function_Date.h"
+#include "library/date_functions.h"
 
 #include <time.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/Function_Library.h"
+#include "library/library_functions.h"
 
 namespace {
 

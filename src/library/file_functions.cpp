@@ -1,4 +1,4 @@
-#include "support/Function_File.h"
+#include "library/file_functions.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/Platform_Files.h"
-#include "platform/Platform_Path.h"
-#include "runner/Runner_Shell.h"
-#include "support/Function_Library.h"
+#include "platform/files.h"
+#include "platform/game_paths.h"
+#include "platform/run_environment.h"
+#include "library/library_functions.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "runner/Function_Include.h"
+#include "library/included_file_functions.h"
 
 #include <string>
 

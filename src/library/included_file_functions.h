@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "code/Function_Table.h"
-#include "runner/DataNew_Include.h"
+#include "script/function_table.h"
+#include "library/included_files.h"
 
 // The running game's included files and the rules for exporting them; the
 // functions report "non-existing" while no game is attached.

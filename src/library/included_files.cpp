@@ -1,12 +1,12 @@
-#include "runner/DataNew_Include.h"
+#include "library/included_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "platform/Platform_Files.h"
-#include "platform/Platform_Path.h"
+#include "platform/files.h"
+#include "platform/game_paths.h"
 
 namespace {
 

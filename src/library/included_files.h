@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/DataNew_Class.h"
+#include "gamedata/shell_records.h"
 
 namespace msg {
 inline constexpr const char* kSecureExportName = "In secure mode you cannot export a data file to ";

@@ -1,11 +1,11 @@
-#include "support/Function_File_Ini.h"
+#include "library/ini_files.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "platform/Platform_Files.h"
-#include "platform/Platform_Path.h"
-#include "support/Function_Library.h"
+#include "platform/files.h"
+#include "platform/game_paths.h"
+#include "library/library_functions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <span>
 
-#include "code/Function_Table.h"
+#include "script/function_table.h"
 
 std::span<const RFunctionEntry> DataStructureFunctions();
 std::span<const RFunctionEntry> FileFunctions();

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/Platform_Files.h"
-#include "platform/Platform_Path.h"
-#include "platform/Platform_Process.h"
-#include "runner/Runner_Shell.h"
-#include "support/Function_File.h"
-#include "support/Function_Library.h"
+#include "platform/files.h"
+#include "platform/game_paths.h"
+#include "platform/process.h"
+#include "platform/run_environment.h"
+#include "library/file_functions.h"
+#include "library/library_functions.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // local machine reads its values back there and nowhere else.
 #include <cstring>
 
-#include "platform/Platform_Store.h"
-#include "support/Function_File.h"
-#include "support/Function_Library.h"
+#include "platform/user_store.h"
+#include "library/file_functions.h"
+#include "library/library_functions.h"
 
 namespace {
 

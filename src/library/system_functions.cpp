@@ -4,12 +4,12 @@
 #include <cmath>
 #include <thread>
 
-#include "platform/Platform_Process.h"
-#include "support/Function_File.h"
-#include "support/Function_File_Ini.h"
-#include "support/Function_Library.h"
-#include "support/Support_Clipboard.h"
-#include "support/Support_Data_Structures.h"
+#include "platform/process.h"
+#include "library/file_functions.h"
+#include "library/ini_files.h"
+#include "library/library_functions.h"
+#include "platform/clipboard.h"
+#include "library/data_structures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Platform_Audio.h"
+#include "platform/audio.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Platform_Audio.h"
+#include "platform/audio.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Platform_Answers.h"
+#include "platform/dialog_answers.h"
 
 #include <cstdlib>
 #include <deque>

@@ -1,8 +1,8 @@
-#include "runner/Runner_Dialogs.h"
+#include "platform/dialogs.h"
 
 #include <cstdio>
 
-#include "platform/Platform_Answers.h"
+#include "platform/dialog_answers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Platform_Files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/Platform_Path.h"
+#include "platform/game_paths.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/Platform_Audio.h"
-#include "platform/Platform_Files.h"
+#include "platform/audio.h"
+#include "platform/files.h"
 
 namespace platform {
 

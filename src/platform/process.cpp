@@ -1,4 +1,4 @@
-#include "platform/Platform_Process.h"
+#include "platform/process.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>

@@ -1,4 +1,4 @@
-#include "runner/Runner_Shell.h"
+#include "platform/run_environment.h"
 
 RShellState& Shell() {
   static RShellState state;

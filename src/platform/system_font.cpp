@@ -1,4 +1,4 @@
-#include "platform/Platform_Font.h"
+#include "platform/system_font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,4 +1,4 @@
-#include "platform/Platform_Store.h"
+#include "platform/user_store.h"
 
 #include <fcntl.h>
 #include <pwd.h>

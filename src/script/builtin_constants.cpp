@@ -1,8 +1,8 @@
-#include "code/Constant_Builtin.h"
+#include "script/builtin_constants.h"
 
 #include <numbers>
 
-#include "code/Constant_Main.h"
+#include "script/constants.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "code/Code_Error.h"
+#include "script/code_error.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "code/Code_Main.h"
-#include "code/Code_World.h"
-#include "runner/Option_Main.h"
+#include "script/compiled_code.h"
+#include "script/world_interface.h"
+#include "gamedata/game_settings.h"
 
 namespace {
 std::string g_codeErrorRecordedText;

@@ -1,6 +1,6 @@
-#include "code/Code_Main.h"
+#include "script/compiled_code.h"
 
-#include "code/Code_Error.h"
+#include "script/code_error.h"
 
 bool CCode::Compile() {
   if (compiled_) {

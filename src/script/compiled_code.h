@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "code/Code_Token.h"
+#include "script/tokens.h"
 
 class CInstance;
 

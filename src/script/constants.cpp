@@ -1,10 +1,10 @@
-#include "code/Constant_Main.h"
+#include "script/constants.h"
 
 #include <unordered_map>
 
-#include "code/Code_Error.h"
-#include "code/Code_Main.h"
-#include "code/Code_World.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
+#include "script/world_interface.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "code/Variable_Class.h"
+#include "script/value.h"
 
 // Appends a constant; later entries hide earlier ones of the same name.
 void DefineConstant(const std::string& name, double value);

@@ -1,17 +1,17 @@
 // The registry of built-in functions and calls from code.
-#include "code/Code_Function.h"
+#include "script/function_registry.h"
 
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "code/Code_Error.h"
-#include "code/Code_Interpreter.h"
-#include "code/Code_World.h"
-#include "code/Constant_Main.h"
-#include "code/Script_Main.h"
-#include "runner/DataNew_Class.h"
-#include "code/Script_Class.h"
+#include "script/code_error.h"
+#include "script/interpreter.h"
+#include "script/world_interface.h"
+#include "script/constants.h"
+#include "script/scripts.h"
+#include "gamedata/shell_records.h"
+#include "gamedata/script.h"
 
 namespace {
 

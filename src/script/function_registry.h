@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "code/Variable_Class.h"
+#include "script/value.h"
 
 class CInstance;
 

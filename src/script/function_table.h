@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
 
 struct RFunctionEntry {
   const char* name;

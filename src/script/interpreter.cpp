@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "code/Code_Error.h"
-#include "code/Code_Interpreter.h"
-#include "code/Code_Operator.h"
-#include "code/Code_World.h"
+#include "script/code_error.h"
+#include "script/interpreter.h"
+#include "script/operators.h"
+#include "script/world_interface.h"
 
 int64_t g_stepBudget = -1;
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "code/Code_Main.h"
-#include "code/Variable_Main.h"
+#include "script/compiled_code.h"
+#include "script/variables.h"
 
 enum class EStatus { Normal, Error, Exit, Break, Continue };
 

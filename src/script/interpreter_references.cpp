@@ -1,7 +1,7 @@
 // Variable references in running code: resolving the scope and indices,
 // and reading.
-#include "code/Code_Error.h"
-#include "code/Code_Interpreter.h"
+#include "script/code_error.h"
+#include "script/interpreter.h"
 
 namespace {
 // An array index: false after the report.

@@ -1,8 +1,8 @@
 // Phase 1: the lexer turns source text into tokens with their positions.
 #include <cstring>
 
-#include "code/Code_Error.h"
-#include "code/Code_Main.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "code/Function_Math.h"
+#include "script/math_functions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
-#include "code/Code_Error.h"
-#include "code/Random_Main.h"
+#include "script/code_error.h"
+#include "base/random.h"
 
 double RoundReal(double x) { return std::nearbyint(x) + 0.0; }  // + 0.0 turns -0 into 0
 double FloorReal(double x) { return std::floor(x) + 0.0; }

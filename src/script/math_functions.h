@@ -5,8 +5,8 @@
 
 #include <span>
 
-#include "code/Function_String.h"
-#include "code/Function_Table.h"
+#include "script/string_functions.h"
+#include "script/function_table.h"
 
 // Registers the functions below, in this order, once at start-up.
 void RegisterMathFunctions();

@@ -1,9 +1,9 @@
 // Phase 2: name resolution turns names into calls, constants or variables.
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "code/Code_Main.h"
-#include "code/Constant_Main.h"
-#include "code/Variable_Main.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "script/compiled_code.h"
+#include "script/constants.h"
+#include "script/variables.h"
 
 bool ResolveNames(const CCode& code, const std::vector<RToken1>& in, std::vector<RToken2>& out) {
   out.clear();

@@ -1,4 +1,4 @@
-#include "code/Value_Text.h"
+#include "script/number_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,10 +1,10 @@
-#include "code/Code_Operator.h"
+#include "script/operators.h"
 
 #include <string>
 
-#include "code/Code_Error.h"
-#include "code/Code_Main.h"
-#include "code/Function_String.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
+#include "script/string_functions.h"
 
 bool UnaryOperation(const CCode& code, int32_t op, int32_t position, RValue& value) {
   if (value.kind != VALUE_REAL) {

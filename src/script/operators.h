@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "code/Variable_Class.h"
+#include "script/value.h"
 
 class CCode;
 

@@ -1,8 +1,8 @@
 // Phase 3: the parser builds the code tree from the resolved tokens.
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "code/Code_Main.h"
-#include "code/Variable_Main.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "script/compiled_code.h"
+#include "script/variables.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <cstdio>
 
-#include "code/Code_Error.h"
-#include "code/Code_Exec.h"
-#include "code/Code_Function.h"
-#include "code/Code_Main.h"
-#include "code/Code_World.h"
-#include "code/Value_Text.h"
-#include "code/Variable_Main.h"
-#include "platform/Platform_Files.h"
+#include "script/code_error.h"
+#include "script/run_file.h"
+#include "script/function_registry.h"
+#include "script/compiled_code.h"
+#include "script/world_interface.h"
+#include "script/number_text.h"
+#include "script/variables.h"
+#include "platform/files.h"
 
 namespace {
 

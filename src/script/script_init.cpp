@@ -1,14 +1,14 @@
 // Start-up of the code layer: every built-in function, variable and
 // constant that belongs to it, registered once.
-#include "code/Code_Exec.h"
-#include "code/Code_Function.h"
-#include "code/Constant_Builtin.h"
-#include "code/Constant_Main.h"
-#include "code/Function_Math.h"
-#include "code/Function_String.h"
-#include "code/Script_Main.h"
-#include "code/Variable_Main.h"
-#include "support/Function_Library.h"
+#include "script/run_file.h"
+#include "script/function_registry.h"
+#include "script/builtin_constants.h"
+#include "script/constants.h"
+#include "script/math_functions.h"
+#include "script/string_functions.h"
+#include "script/scripts.h"
+#include "script/variables.h"
+#include "library/library_functions.h"
 
 void InitCodeLayer() {
   static bool done = false;

@@ -1,14 +1,14 @@
-#include "code/Script_Main.h"
+#include "script/scripts.h"
 
 #include <memory>
 
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "code/Code_Main.h"
-#include "code/Script_Class.h"
-#include "code/Variable_Main.h"
-#include "platform/Platform_Files.h"
-#include "runner/DataNew_Class.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "script/compiled_code.h"
+#include "gamedata/script.h"
+#include "script/variables.h"
+#include "platform/files.h"
+#include "gamedata/shell_records.h"
 
 namespace {
 

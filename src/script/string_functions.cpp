@@ -1,11 +1,11 @@
-#include "code/Function_String.h"
+#include "script/string_functions.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "code/Code_Error.h"
-#include "code/Value_Text.h"
+#include "script/code_error.h"
+#include "script/number_text.h"
 
 namespace {
 

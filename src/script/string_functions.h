@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "code/Function_Table.h"
+#include "script/function_table.h"
 
 // Registers the functions, in their listed order, once at start-up.
 void RegisterStringFunctions();

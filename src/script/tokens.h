@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "code/Variable_Class.h"
+#include "script/value.h"
 
 // Token kinds of the lexer; operator nodes carry the same codes.
 enum ETokenKind : int32_t {

@@ -3,10 +3,10 @@
 // paths for plain references.
 #include <algorithm>
 
-#include "code/Code_Error.h"
-#include "code/Code_Main.h"
-#include "code/Code_Operator.h"
-#include "code/Variable_Main.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
+#include "script/operators.h"
+#include "script/variables.h"
 
 namespace {
 

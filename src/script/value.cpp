@@ -1,8 +1,8 @@
-#include "code/Variable_Class.h"
+#include "script/value.h"
 
 #include <cstring>
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace {
 bool g_uninitializedZero = false;

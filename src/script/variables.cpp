@@ -1,13 +1,13 @@
-#include "code/Variable_Main.h"
+#include "script/variables.h"
 
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "code/Code_World.h"
-#include "runner/Support_Stream.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "script/world_interface.h"
+#include "base/byte_stream.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "code/Variable_Class.h"
+#include "script/value.h"
 
 class CInstance;
 class CCode;

@@ -1,4 +1,4 @@
-#include "code/Code_World.h"
+#include "script/world_interface.h"
 
 #include <cstdio>
 

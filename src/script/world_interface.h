@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "code/Variable_Class.h"
+#include "script/value.h"
 
 // Instances are opaque to the code layer: it only passes them back here.
 class CInstance;

@@ -2,7 +2,7 @@
 // queries answer 0 and the commands do nothing. The general command-string
 // function has no command interface to reach and answers with an empty
 // text, as an unknown device does.
-#include "sound/Function_Sound.h"
+#include "sound/sound_functions.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "sound/Sound_Effects.h"
+#include "sound/sound_effects.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
-#include "platform/Platform_Audio.h"
+#include "platform/audio.h"
 
 // Tells the compiler that the iterations of the next loop do not depend on
 // one another, so that it may process several at once.

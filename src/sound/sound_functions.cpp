@@ -1,14 +1,14 @@
-#include "sound/Function_Sound.h"
+#include "sound/sound_functions.h"
 
 #include <array>
 #include <memory>
 #include <string>
 
-#include "platform/Platform_Path.h"
-#include "runner/DataNew_Main.h"
-#include "sound/Sound_Class.h"
-#include "sound/Sound_Main.h"
-#include "world/Run_Global.h"
+#include "platform/game_paths.h"
+#include "gamedata/game_data.h"
+#include "gamedata/sound.h"
+#include "sound/sound_system.h"
+#include "world/game_globals.h"
 
 namespace {
 

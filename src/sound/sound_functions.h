@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "code/Function_Table.h"
+#include "script/function_table.h"
 
 std::span<const RFunctionEntry> SoundFunctions();
 // The CD functions answer as on a machine without a drive.

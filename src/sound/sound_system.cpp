@@ -1,12 +1,12 @@
-#include "sound/Sound_Main.h"
+#include "sound/sound_system.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
-#include "platform/Platform_Files.h"
-#include "runner/Runner_Dialogs.h"
+#include "platform/files.h"
+#include "platform/dialogs.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform_Audio.h"
-#include "sound/Sound_Effects.h"
+#include "platform/audio.h"
+#include "sound/sound_effects.h"
 
 namespace msg {
 inline constexpr const char* kNoSoundDevice = "No sound device detected. Sounds might not play.";

@@ -1,28 +1,28 @@
-#include "world/Function_Action.h"
+#include "world/action_library.h"
 
 #include <chrono>
 #include <cmath>
 #include <thread>
 
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "code/Random_Main.h"
-#include "code/Script_Main.h"
-#include "code/Value_Text.h"
-#include "code/Variable_Main.h"
-#include "platform/Platform_Process.h"
-#include "support/Function_File.h"
-#include "world/Event_Class.h"
-#include "world/Event_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Object_Class.h"
-#include "world/Object_Main.h"
-#include "world/Room_Main.h"
-#include "world/Run_Command.h"
-#include "world/Run_Global.h"
-#include "world/Run_Input.h"
-#include "world/Run_Main.h"
-#include "world/Run_World.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "base/random.h"
+#include "script/scripts.h"
+#include "script/number_text.h"
+#include "script/variables.h"
+#include "platform/process.h"
+#include "library/file_functions.h"
+#include "gamedata/event.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "gamedata/object.h"
+#include "world/objects.h"
+#include "world/room_state.h"
+#include "world/instance_commands.h"
+#include "world/game_globals.h"
+#include "input/input_state.h"
+#include "world/game_loop.h"
+#include "world/game_world.h"
 
 namespace {
 

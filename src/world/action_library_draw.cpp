@@ -1,17 +1,17 @@
-#include "world/Function_Action_Draw.h"
+#include "world/action_library_draw.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <vector>
 
-#include "code/Code_Function.h"
-#include "code/Value_Text.h"
-#include "code/Variable_Main.h"
-#include "graphics/Sprite_Class.h"
-#include "runner/DataNew_Main.h"
-#include "runner/Option_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Run_Global.h"
+#include "script/function_registry.h"
+#include "script/number_text.h"
+#include "script/variables.h"
+#include "gamedata/sprite.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_settings.h"
+#include "world/instance.h"
+#include "world/game_globals.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "world/Function_Action_Motion.h"
+#include "world/action_library_motion.h"
 
 #include <cstdint>
 
-#include "code/Code_Function.h"
-#include "code/Variable_Class.h"
-#include "code/Variable_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Run_Collision.h"
-#include "world/Run_Command.h"
+#include "script/function_registry.h"
+#include "script/value.h"
+#include "script/variables.h"
+#include "world/instance.h"
+#include "world/collision_search.h"
+#include "world/instance_commands.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "world/Function_Action_Plan.h"
+#include "world/action_library_planning.h"
 
-#include "code/Code_Function.h"
-#include "code/Variable_Main.h"
-#include "support/Motion_Potential.h"
-#include "world/Instance_Class.h"
-#include "world/Run_Collision.h"
+#include "script/function_registry.h"
+#include "script/variables.h"
+#include "world/planning_local.h"
+#include "world/instance.h"
+#include "world/collision_search.h"
 
 namespace {
 

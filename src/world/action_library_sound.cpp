@@ -1,12 +1,12 @@
-#include "world/Function_Action_Sound.h"
+#include "world/action_library_sound.h"
 
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "platform/Platform_Path.h"
-#include "runner/DataNew_Main.h"
-#include "sound/Function_Sound.h"
-#include "sound/Sound_Class.h"
-#include "world/Run_Global.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "platform/game_paths.h"
+#include "gamedata/game_data.h"
+#include "sound/sound_functions.h"
+#include "gamedata/sound.h"
+#include "world/game_globals.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "world/Event_Action.h"
+#include "world/action_runner.h"
 
 #include <memory>
 
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "code/Code_Main.h"
-#include "code/Code_World.h"
-#include "code/Script_Main.h"
-#include "code/Variable_Main.h"
-#include "runner/DataNew_Main.h"
-#include "world/Run_Global.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "script/compiled_code.h"
+#include "script/world_interface.h"
+#include "script/scripts.h"
+#include "script/variables.h"
+#include "gamedata/game_data.h"
+#include "world/game_globals.h"
 
 namespace {
 

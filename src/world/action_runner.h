@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "code/Variable_Class.h"
-#include "world/Action_Class.h"
+#include "script/value.h"
+#include "gamedata/action.h"
 
 class CInstance;
 

@@ -1,24 +1,24 @@
-#include "world/Variable_BuiltIn.h"
+#include "world/builtin_variables.h"
 
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 
-#include "code/Code_Error.h"
-#include "code/Variable_Main.h"
-#include "graphics/Background_Class.h"
-#include "graphics/Sprite_Class.h"
-#include "platform/Platform_Files.h"
-#include "runner/DataNew_Main.h"
-#include "runner/Runner_Shell.h"
-#include "world/Event_Class.h"
-#include "world/Event_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Run_Command.h"
-#include "world/Run_Global.h"
-#include "world/Run_Input.h"
-#include "world/Run_World.h"
+#include "script/code_error.h"
+#include "script/variables.h"
+#include "gamedata/background.h"
+#include "gamedata/sprite.h"
+#include "platform/files.h"
+#include "gamedata/game_data.h"
+#include "platform/run_environment.h"
+#include "gamedata/event.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/instance_commands.h"
+#include "world/game_globals.h"
+#include "input/input_state.h"
+#include "world/game_world.h"
 
 namespace {
 

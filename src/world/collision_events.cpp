@@ -1,14 +1,14 @@
-#include "world/Run_Handle_Collision.h"
+#include "world/collision_events.h"
 
 #include <cstddef>
 
-#include "world/Event_Class.h"
-#include "world/Event_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Object_Main.h"
-#include "world/Room_Main.h"
-#include "world/Run_Collision_Grid.h"
-#include "world/Run_World.h"
+#include "gamedata/event.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/objects.h"
+#include "world/room_state.h"
+#include "world/collision_grid.h"
+#include "world/game_world.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "world/Function_Collision.h"
+#include "world/collision_functions.h"
 
 #include <cstdint>
 
-#include "code/Code_Function.h"
-#include "world/Instance_Class.h"
-#include "world/Run_Collision.h"
+#include "script/function_registry.h"
+#include "world/instance.h"
+#include "world/collision_search.h"
 
 namespace {
 

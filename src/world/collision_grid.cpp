@@ -1,8 +1,8 @@
-#include "world/Run_Collision_Grid.h"
+#include "world/collision_grid.h"
 
 #include <algorithm>
 
-#include "world/Instance_Class.h"
+#include "world/instance.h"
 
 namespace {
 

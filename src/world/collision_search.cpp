@@ -1,11 +1,11 @@
-#include "world/Run_Collision.h"
+#include "world/collision_search.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "world/Instance_Class.h"
-#include "world/Room_Main.h"
-#include "world/Run_World.h"
+#include "world/instance.h"
+#include "world/room_state.h"
+#include "world/game_world.h"
 
 namespace {
 

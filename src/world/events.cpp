@@ -1,16 +1,16 @@
-#include "world/Event_Main.h"
+#include "world/events.h"
 
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "runner/DataNew_Main.h"
-#include "support/TimeLine_Class.h"
-#include "support/Trigger_Main.h"
-#include "world/Event_Action.h"
-#include "world/Instance_Class.h"
-#include "world/Object_Class.h"
-#include "world/Object_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_World.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "gamedata/game_data.h"
+#include "gamedata/time_line.h"
+#include "world/triggers.h"
+#include "world/action_runner.h"
+#include "world/instance.h"
+#include "gamedata/object.h"
+#include "world/objects.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/Run_Global.h"
+#include "world/game_globals.h"
 
 namespace {
 RGameGlobals g_globals;

@@ -1,25 +1,25 @@
-#include "world/Run_Main.h"
+#include "world/game_loop.h"
 
 #include <chrono>
 #include <exception>
 #include <thread>
 
-#include "code/Code_Error.h"
-#include "code/Code_Main.h"
-#include "code/Code_World.h"
-#include "code/Random_Main.h"
-#include "code/Variable_Main.h"
-#include "platform/Platform_Files.h"
-#include "runner/DataNew_Main.h"
-#include "world/Event_Action.h"
-#include "world/Event_Class.h"
-#include "world/Event_Main.h"
-#include "world/Object_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_Handle_Collision.h"
-#include "world/Run_Handle_Others.h"
-#include "world/Run_Input.h"
-#include "world/Run_World.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
+#include "script/world_interface.h"
+#include "base/random.h"
+#include "script/variables.h"
+#include "platform/files.h"
+#include "gamedata/game_data.h"
+#include "world/action_runner.h"
+#include "gamedata/event.h"
+#include "world/events.h"
+#include "world/objects.h"
+#include "world/game_globals.h"
+#include "world/collision_events.h"
+#include "world/step_handlers.h"
+#include "input/input_state.h"
+#include "world/game_world.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "world/Run_World.h"
+#include "world/game_world.h"
 
-#include "runner/DataNew_Main.h"
-#include "support/Trigger_Main.h"
-#include "world/Event_Main.h"
-#include "world/Object_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_Input.h"
+#include "gamedata/game_data.h"
+#include "world/triggers.h"
+#include "world/events.h"
+#include "world/objects.h"
+#include "world/game_globals.h"
+#include "input/input_state.h"
 
 CGameWorld& World() {
   static CGameWorld world;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "code/Code_World.h"
-#include "world/Room_Main.h"
+#include "script/world_interface.h"
+#include "world/room_state.h"
 
 // The pending request: none, a room index, or one of these.
 enum : int32_t {

@@ -1,13 +1,13 @@
-#include "world/Instance_Class.h"
+#include "world/instance.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/Sprite_Class.h"
-#include "runner/DataNew_Main.h"
-#include "support/Path_Class.h"
-#include "world/Object_Class.h"
-#include "world/Run_Global.h"
+#include "gamedata/sprite.h"
+#include "gamedata/game_data.h"
+#include "gamedata/path.h"
+#include "gamedata/object.h"
+#include "world/game_globals.h"
 
 namespace {
 

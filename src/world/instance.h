@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "code/Variable_Class.h"
+#include "script/value.h"
 
 class CObject;
 class CSprite;

@@ -1,17 +1,17 @@
-#include "world/Run_Command.h"
+#include "world/instance_commands.h"
 
 #include <cstdint>
 #include <memory>
 
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "runner/DataNew_Main.h"
-#include "world/Event_Class.h"
-#include "world/Event_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Object_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_World.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "gamedata/game_data.h"
+#include "gamedata/event.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/objects.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
 
 CInstance* CreateInstance(int32_t objectIndex, double x, double y) {
   CRoomState* room = CurrentRoom();

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "code/Random_Main.h"
-#include "code/Variable_Class.h"
-#include "graphics/Sprite_Class.h"
-#include "runner/DataNew_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Run_Collision.h"
-#include "world/Run_Command.h"
-#include "world/Run_Global.h"
-#include "world/Run_World.h"
+#include "base/random.h"
+#include "script/value.h"
+#include "gamedata/sprite.h"
+#include "gamedata/game_data.h"
+#include "world/instance.h"
+#include "world/collision_search.h"
+#include "world/instance_commands.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "code/Code_Error.h"
-#include "world/Instance_Class.h"
-#include "world/Object_Main.h"
-#include "world/Run_Collision.h"
-#include "world/Run_Command.h"
-#include "world/Run_World.h"
+#include "script/code_error.h"
+#include "world/instance.h"
+#include "world/objects.h"
+#include "world/collision_search.h"
+#include "world/instance_commands.h"
+#include "world/game_world.h"
 
 namespace {
 

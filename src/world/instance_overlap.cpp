@@ -7,10 +7,10 @@
 #include <limits>
 #include <utility>
 
-#include "graphics/Sprite_Class.h"
-#include "runner/DataNew_Main.h"
-#include "world/Instance_Class.h"
-#include "world/Run_Global.h"
+#include "gamedata/sprite.h"
+#include "gamedata/game_data.h"
+#include "world/instance.h"
+#include "world/game_globals.h"
 
 void (*CInstance::boxObserver)(CInstance*) = nullptr;
 

@@ -1,15 +1,15 @@
-#include "world/Function_Interaction.h"
+#include "world/interaction_functions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "code/Variable_Class.h"
-#include "world/Instance_Class.h"
-#include "world/Object_Main.h"
-#include "world/Run_Collision.h"
-#include "world/Run_Command.h"
-#include "world/Run_World.h"
+#include "script/value.h"
+#include "world/instance.h"
+#include "world/objects.h"
+#include "world/collision_search.h"
+#include "world/instance_commands.h"
+#include "world/game_world.h"
 
 namespace {
 

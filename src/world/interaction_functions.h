@@ -5,6 +5,6 @@
 
 #include <span>
 
-#include "code/Function_Table.h"
+#include "script/function_table.h"
 
 std::span<const RFunctionEntry> InteractionFunctions();

@@ -1,8 +1,8 @@
-#include "world/Object_Main.h"
+#include "world/objects.h"
 
-#include "runner/DataNew_Main.h"
-#include "world/Object_Class.h"
-#include "world/Run_Global.h"
+#include "gamedata/game_data.h"
+#include "gamedata/object.h"
+#include "world/game_globals.h"
 
 int32_t ObjectCount() {
   CGameData* d = GameData();

@@ -1,11 +1,11 @@
-#include "support/Path_Main.h"
+#include "world/path_functions.h"
 
 #include <memory>
 
-#include "code/Function_Table.h"
-#include "runner/DataNew_Main.h"
-#include "support/Path_Class.h"
-#include "world/Run_Global.h"
+#include "script/function_table.h"
+#include "gamedata/game_data.h"
+#include "gamedata/path.h"
+#include "world/game_globals.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "support/Function_Motion.h"
+#include "world/planning_functions.h"
 
 #include <algorithm>
 
-#include "runner/DataNew_Main.h"
-#include "support/Motion_Grid.h"
-#include "support/Motion_Potential.h"
-#include "support/Path_Class.h"
-#include "world/Room_Main.h"
-#include "world/Run_Collision.h"
-#include "world/Run_Global.h"
-#include "world/Run_World.h"
+#include "gamedata/game_data.h"
+#include "world/planning_grid.h"
+#include "world/planning_local.h"
+#include "gamedata/path.h"
+#include "world/room_state.h"
+#include "world/collision_search.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
 
 namespace {
 

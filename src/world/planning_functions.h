@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "code/Function_Table.h"
+#include "script/function_table.h"
 
 std::span<const RFunctionEntry> MotionFunctions();
 // Frees every grid and brings back the default potential settings: the

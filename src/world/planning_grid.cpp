@@ -1,13 +1,13 @@
-#include "support/Motion_Grid.h"
+#include "world/planning_grid.h"
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 
-#include "code/Code_Error.h"
-#include "graphics/Graphics_Draw.h"
-#include "support/Path_Class.h"
-#include "world/Instance_Class.h"
+#include "script/code_error.h"
+#include "graphics/draw.h"
+#include "gamedata/path.h"
+#include "world/instance.h"
 
 namespace {
 

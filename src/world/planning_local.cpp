@@ -1,13 +1,13 @@
-#include "support/Motion_Potential.h"
+#include "world/planning_local.h"
 
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "code/Function_Math.h"
-#include "support/Path_Class.h"
-#include "world/Instance_Class.h"
-#include "world/Run_Collision.h"
+#include "script/math_functions.h"
+#include "gamedata/path.h"
+#include "world/instance.h"
+#include "world/collision_search.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "world/Room_Main.h"
+#include "world/room_state.h"
 
 #include <algorithm>
 
-#include "runner/DataNew_Main.h"
-#include "world/Object_Main.h"
-#include "world/Run_Global.h"
+#include "gamedata/game_data.h"
+#include "world/objects.h"
+#include "world/game_globals.h"
 
 namespace {
 int32_t g_instanceIdCounter = 100000;

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "world/Instance_Class.h"
-#include "world/Room_Class.h"
+#include "world/instance.h"
+#include "gamedata/room.h"
 
 class CRoomState {
  public:

@@ -1,21 +1,21 @@
-#include "world/Run_Handle_Others.h"
+#include "world/step_handlers.h"
 
 #include <cmath>
 
-#include "code/Code_Error.h"
-#include "code/Code_Main.h"
-#include "input/IO_Main.h"
-#include "runner/DataNew_Main.h"
-#include "support/TimeLine_Class.h"
-#include "support/Trigger_Class.h"
-#include "support/Trigger_Main.h"
-#include "world/Event_Class.h"
-#include "world/Event_Main.h"
-#include "world/Object_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_Input.h"
-#include "world/Run_Main.h"
-#include "world/Run_World.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
+#include "input/input.h"
+#include "gamedata/game_data.h"
+#include "gamedata/time_line.h"
+#include "gamedata/trigger.h"
+#include "world/triggers.h"
+#include "gamedata/event.h"
+#include "world/events.h"
+#include "world/objects.h"
+#include "world/game_globals.h"
+#include "input/input_state.h"
+#include "world/game_loop.h"
+#include "world/game_world.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "support/Trigger_Main.h"
+#include "world/triggers.h"
 
 #include <memory>
 #include <vector>
 
-#include "code/Code_Error.h"
-#include "code/Code_Main.h"
-#include "runner/DataNew_Main.h"
-#include "support/Trigger_Class.h"
-#include "world/Run_Global.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
+#include "gamedata/game_data.h"
+#include "gamedata/trigger.h"
+#include "world/game_globals.h"
 
 namespace {
 std::vector<std::unique_ptr<CCode>> g_conditions;  // by trigger index

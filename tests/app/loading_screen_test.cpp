@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Option_Main.h"
-#include "runner/Runner_Loading.h"
+#include "gamedata/game_settings.h"
+#include "app/loading_screen.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ TEST(LoadingWindow, ShownUpdatedAndClosedOnTheScreen) {
 
 }  // namespace
 
-#include "platform/sdl/Platform_SDL_PictureWindow.h"
+#include "platform/sdl/sdl_picture_window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/Scenario.h"
+#include "testing/scenario.h"
 
 namespace {
 

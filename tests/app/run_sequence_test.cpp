@@ -8,15 +8,15 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/Platform_Answers.h"
-#include "platform/Platform_Process.h"
-#include "platform/Platform_Store.h"
-#include "platform/TestDir.h"
-#include "runner/DataNew_Main.h"
-#include "runner/Runner_Dialogs.h"
-#include "runner/Runner_Prepare.h"
-#include "runner/Runner_Secure.h"
-#include "runner/Support_Stream.h"
+#include "platform/dialog_answers.h"
+#include "platform/process.h"
+#include "platform/user_store.h"
+#include "testing/test_dir.h"
+#include "gamedata/game_data.h"
+#include "platform/dialogs.h"
+#include "app/prepare_game.h"
+#include "app/secure_mode.h"
+#include "base/byte_stream.h"
 
 namespace fs = std::filesystem;
 

@@ -3,11 +3,11 @@
 
 #include <regex>
 
-#include "platform/Platform_Path.h"
-#include "platform/Platform_Store.h"
-#include "platform/TestDir.h"
-#include "runner/Runner_Secure.h"
-#include "runner/Runner_Temp.h"
+#include "platform/game_paths.h"
+#include "platform/user_store.h"
+#include "testing/test_dir.h"
+#include "app/secure_mode.h"
+#include "app/temp_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "graphics/BM32_Bitmap.h"
-#include "runner/Runner_Load.h"
-#include "runner/Support_Stream.h"
+#include "base/bitmap32.h"
+#include "gamedata/game_loader.h"
+#include "base/byte_stream.h"
 
 namespace {
 

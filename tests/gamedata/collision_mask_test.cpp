@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Mask.h"
+#include "base/bitmap32.h"
+#include "gamedata/sprite.h"
+#include "gamedata/collision_mask.h"
 
 namespace {
 

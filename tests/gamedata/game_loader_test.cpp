@@ -3,9 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "runner/Runner_Load.h"
-#include "runner/Support_Stream.h"
-#include "support/GameFixtures.h"
+#include "gamedata/game_loader.h"
+#include "base/byte_stream.h"
+#include "testing/game_fixtures.h"
 
 namespace {
 

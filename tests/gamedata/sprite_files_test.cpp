@@ -1,11 +1,11 @@
 // Sprite and background files: round trips, and failures that keep the target.
 #include <gtest/gtest.h>
 
-#include "graphics/Background_Class.h"
-#include "graphics/Background_Main.h"
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Main.h"
-#include "runner/Support_Stream.h"
+#include "gamedata/background.h"
+#include "graphics/backgrounds.h"
+#include "gamedata/sprite.h"
+#include "graphics/sprites.h"
+#include "base/byte_stream.h"
 
 namespace {
 

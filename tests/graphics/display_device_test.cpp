@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Device_Fixture.h"
-#include "graphics/BM32_PNG.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Display.h"
-#include "graphics/Graphics_Draw.h"
-#include "graphics/Graphics_Surface.h"
-#include "graphics/Graphics_Texture.h"
-#include "platform/Platform_Files.h"
-#include "platform/sdl/Platform_SDL_Window.h"
+#include "testing/device_fixture.h"
+#include "base/picture_codec.h"
+#include "graphics/renderer.h"
+#include "graphics/display.h"
+#include "graphics/draw.h"
+#include "graphics/surfaces.h"
+#include "graphics/textures.h"
+#include "platform/files.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace gfxtest {
 

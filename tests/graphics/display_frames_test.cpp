@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "graphics/BM32_PNG.h"
-#include "platform/Platform_Files.h"
-#include "support/Scenario.h"
+#include "base/picture_codec.h"
+#include "platform/files.h"
+#include "testing/scenario.h"
 
 namespace {
 

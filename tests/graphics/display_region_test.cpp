@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <set>
 
-#include "Device_Fixture.h"
-#include "graphics/Function_Graphics.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Display.h"
-#include "graphics/Graphics_Window.h"
-#include "platform/Platform_Files.h"
-#include "runner/Runner_Dialogs.h"
-#include "support/Builtin_Call.h"
-#include "support/GameFixtures.h"
+#include "testing/device_fixture.h"
+#include "graphics/draw_functions.h"
+#include "graphics/renderer.h"
+#include "graphics/display.h"
+#include "graphics/game_window.h"
+#include "platform/files.h"
+#include "platform/dialogs.h"
+#include "testing/builtin_call.h"
+#include "testing/game_fixtures.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Colour arithmetic, HSV conversions and the drawing-state functions.
 #include <gtest/gtest.h>
 
-#include "graphics/Function_Graphics.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Draw.h"
-#include "support/Builtin_Call.h"
+#include "graphics/draw_functions.h"
+#include "graphics/renderer.h"
+#include "graphics/draw.h"
+#include "testing/builtin_call.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <array>
 #include <cmath>
 
-#include "Device_Fixture.h"
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Draw.h"
-#include "graphics/Graphics_Texture.h"
+#include "testing/device_fixture.h"
+#include "base/bitmap32.h"
+#include "graphics/renderer.h"
+#include "graphics/draw.h"
+#include "graphics/textures.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // answer is known, and reference images for whole scenes.
 #include <gtest/gtest.h>
 
-#include "Device_Fixture.h"
-#include "graphics/Function_Graphics.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Draw.h"
-#include "graphics/Graphics_Surface.h"
-#include "graphics/Graphics_Texture.h"
-#include "support/Builtin_Call.h"
+#include "testing/device_fixture.h"
+#include "graphics/draw_functions.h"
+#include "graphics/renderer.h"
+#include "graphics/draw.h"
+#include "graphics/surfaces.h"
+#include "graphics/textures.h"
+#include "testing/builtin_call.h"
 
 namespace {
 

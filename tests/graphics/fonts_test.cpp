@@ -1,11 +1,11 @@
 // Fonts: rendering system fonts into glyph sheets, sprite fonts and the font
 // functions.
-#include "Sprite_Fixture.h"
-#include "graphics/Font_Class.h"
-#include "graphics/Font_Main.h"
-#include "graphics/Graphics_Text.h"
-#include "platform/Platform_Font.h"
-#include "support/Builtin_Call.h"
+#include "testing/sprite_fixture.h"
+#include "gamedata/font.h"
+#include "graphics/fonts.h"
+#include "graphics/text.h"
+#include "platform/system_font.h"
+#include "testing/builtin_call.h"
 
 namespace {
 

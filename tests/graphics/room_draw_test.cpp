@@ -1,10 +1,10 @@
 // Room drawing: views following instances, depth order, the caption and the
 // order in which layers, tiles and instances reach the device.
-#include "Sprite_Fixture.h"
-#include "graphics/Graphics_Display.h"
-#include "graphics/Room_Draw.h"
-#include "world/Instance_Class.h"
-#include "world/Object_Class.h"
+#include "testing/sprite_fixture.h"
+#include "graphics/display.h"
+#include "graphics/room_draw.h"
+#include "world/instance.h"
+#include "gamedata/object.h"
 
 TEST(Room_Draw_Views, FollowPoint) {
   struct Case {

@@ -2,17 +2,17 @@
 // images: sprites turned, scaled, mirrored and tinted over tiled
 // backgrounds; text from a system font in every alignment and wrapped; a
 // room drawn through a view that scales it into its port.
-#include "Device_Fixture.h"
-#include "Sprite_Fixture.h"
-#include "graphics/Font_Main.h"
-#include "graphics/Function_Graphics.h"
-#include "graphics/Graphics_Display.h"
-#include "graphics/Graphics_Text.h"
-#include "graphics/Room_Draw.h"
-#include "graphics/Sprite_Draw.h"
-#include "support/Builtin_Call.h"
-#include "world/Instance_Class.h"
-#include "world/Object_Class.h"
+#include "testing/device_fixture.h"
+#include "testing/sprite_fixture.h"
+#include "graphics/fonts.h"
+#include "graphics/draw_functions.h"
+#include "graphics/display.h"
+#include "graphics/text.h"
+#include "graphics/room_draw.h"
+#include "graphics/sprite_draw.h"
+#include "testing/builtin_call.h"
+#include "world/instance.h"
+#include "gamedata/object.h"
 
 namespace {
 

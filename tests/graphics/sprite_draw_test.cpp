@@ -1,10 +1,10 @@
 // Sprite and background drawing functions, checked on the recording device.
 #include <set>
 
-#include "Sprite_Fixture.h"
-#include "graphics/Sprite_Draw.h"
-#include "support/Builtin_Call.h"
-#include "world/Instance_Class.h"
+#include "testing/sprite_fixture.h"
+#include "graphics/sprite_draw.h"
+#include "testing/builtin_call.h"
+#include "world/instance.h"
 
 namespace {
 

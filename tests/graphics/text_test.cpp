@@ -1,10 +1,10 @@
 // Text: line splitting and wrapping, measuring, alignment and the drawn glyphs,
 // with a font of fixed metrics (every glyph 10 wide, lines 15 high).
-#include "Sprite_Fixture.h"
-#include "graphics/Font_Class.h"
-#include "graphics/Font_Main.h"
-#include "graphics/Graphics_Text.h"
-#include "support/Builtin_Call.h"
+#include "testing/sprite_fixture.h"
+#include "gamedata/font.h"
+#include "graphics/fonts.h"
+#include "graphics/text.h"
+#include "testing/builtin_call.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_PNG.h"
-#include "support/Scenario.h"
+#include "base/bitmap32.h"
+#include "base/picture_codec.h"
+#include "testing/scenario.h"
 
 namespace {
 

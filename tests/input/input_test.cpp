@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "code/Code_Function.h"
-#include "input/IO_Main.h"
-#include "input/IO_Script.h"
-#include "support/Builtin_Call.h"
-#include "world/Run_Input.h"
+#include "script/function_registry.h"
+#include "input/input.h"
+#include "input/scripted_input.h"
+#include "testing/builtin_call.h"
+#include "input/input_state.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/Support_Stream.h"
-#include "support/Support_Data_Structures.h"
-#include "support/Library_Call.h"
+#include "base/byte_stream.h"
+#include "library/data_structures.h"
+#include "testing/library_call.h"
 
 namespace {
 

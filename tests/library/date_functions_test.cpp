@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/Function_Date.h"
-#include "support/Library_Call.h"
-#include "support/Support_Clipboard.h"
+#include "library/date_functions.h"
+#include "testing/library_call.h"
+#include "platform/clipboard.h"
 
 namespace {
 

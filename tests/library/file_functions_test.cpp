@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/TestDir.h"
-#include "support/Function_File.h"
-#include "support/Library_Call.h"
+#include "testing/test_dir.h"
+#include "library/file_functions.h"
+#include "testing/library_call.h"
 
 namespace {
 

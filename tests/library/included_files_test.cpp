@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/TestDir.h"
-#include "runner/DataNew_Include.h"
-#include "runner/Function_Include.h"
-#include "support/Builtin_Call.h"
+#include "testing/test_dir.h"
+#include "library/included_files.h"
+#include "library/included_file_functions.h"
+#include "testing/builtin_call.h"
 
 namespace fs = std::filesystem;
 

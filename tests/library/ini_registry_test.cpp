@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform_Store.h"
-#include "platform/TestDir.h"
-#include "support/Function_File_Ini.h"
-#include "support/Library_Call.h"
+#include "platform/user_store.h"
+#include "testing/test_dir.h"
+#include "library/ini_files.h"
+#include "testing/library_call.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Platform_Path.h"
-#include "platform/TestDir.h"
+#include "platform/game_paths.h"
+#include "testing/test_dir.h"
 
 using platform::MapGamePath;
 using platform::MatchExistingCase;

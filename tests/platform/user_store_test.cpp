@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "platform/Platform_Store.h"
-#include "platform/TestDir.h"
+#include "platform/user_store.h"
+#include "testing/test_dir.h"
 
 using platform::CStore;
 

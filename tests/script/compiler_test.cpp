@@ -1,4 +1,4 @@
-#include "code/Code_Fixture.h"
+#include "testing/code_fixture.h"
 
 namespace {
 struct RCompileError {

@@ -2,8 +2,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "code/Code_Fixture.h"
-#include "runner/Support_Stream.h"
+#include "testing/code_fixture.h"
+#include "base/byte_stream.h"
 
 namespace {
 // A world whose error window answers as told and records what it showed.

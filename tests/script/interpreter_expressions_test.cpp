@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "code/Code_Fixture.h"
+#include "testing/code_fixture.h"
 
 namespace {
 

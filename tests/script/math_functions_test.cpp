@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "support/Builtin_Call.h"
-#include "code/Code_Error.h"
-#include "code/Code_Fixture.h"
-#include "code/Constant_Builtin.h"
-#include "code/Function_Math.h"
-#include "code/Random_Main.h"
+#include "testing/builtin_call.h"
+#include "script/code_error.h"
+#include "testing/code_fixture.h"
+#include "script/builtin_constants.h"
+#include "script/math_functions.h"
+#include "base/random.h"
 
 namespace {
 

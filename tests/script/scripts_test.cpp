@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <fstream>
 
-#include "code/Code_Exec.h"
-#include "code/Code_Fixture.h"
-#include "code/Constant_Main.h"
-#include "code/Script_Class.h"
-#include "code/Script_Main.h"
-#include "runner/DataNew_Class.h"
+#include "script/run_file.h"
+#include "testing/code_fixture.h"
+#include "script/constants.h"
+#include "gamedata/script.h"
+#include "script/scripts.h"
+#include "gamedata/shell_records.h"
 
 namespace {
 // A world that records what would appear in message boxes.

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "support/Builtin_Call.h"
-#include "code/Code_Error.h"
-#include "code/Function_String.h"
-#include "code/Value_Text.h"
+#include "testing/builtin_call.h"
+#include "script/code_error.h"
+#include "script/string_functions.h"
+#include "script/number_text.h"
 
 namespace {
 

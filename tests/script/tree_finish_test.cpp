@@ -2,7 +2,7 @@
 // shortcuts to storage; the same references through a scope held in a
 // variable take the general route. Both must agree on values, on errors
 // and on the positions of errors.
-#include "code/Code_Fixture.h"
+#include "testing/code_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/TestDir.h"
-#include "sound/Sound_Fixture.h"
+#include "testing/test_dir.h"
+#include "testing/sound_fixture.h"
 
 namespace {
 

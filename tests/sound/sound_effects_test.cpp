@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <array>
 
-#include "sound/Sound_Effects.h"
-#include "sound/Sound_Fixture.h"
+#include "sound/sound_effects.h"
+#include "testing/sound_fixture.h"
 
 namespace {
 

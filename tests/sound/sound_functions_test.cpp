@@ -1,16 +1,16 @@
 // Sound resources, the game's sound and CD functions and the sound actions.
 #include <filesystem>
 
-#include "code/Code_Function.h"
-#include "platform/TestDir.h"
-#include "runner/DataNew_Main.h"
-#include "runner/Runner_Shell.h"
-#include "sound/Function_Sound.h"
-#include "sound/Sound_Class.h"
-#include "sound/Sound_Fixture.h"
-#include "support/Builtin_Call.h"
-#include "world/Function_Action_Sound.h"
-#include "world/Run_Global.h"
+#include "script/function_registry.h"
+#include "testing/test_dir.h"
+#include "gamedata/game_data.h"
+#include "platform/run_environment.h"
+#include "sound/sound_functions.h"
+#include "gamedata/sound.h"
+#include "testing/sound_fixture.h"
+#include "testing/builtin_call.h"
+#include "world/action_library_sound.h"
+#include "world/game_globals.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // play together, looping, fades and positional sound.
 #include <filesystem>
 
-#include "platform/TestDir.h"
-#include "sound/Sound_Fixture.h"
+#include "testing/test_dir.h"
+#include "testing/sound_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Decoders, the WAV file output and MIDI songs.
 #include <filesystem>
 
-#include "platform/TestDir.h"
-#include "sound/Sound_Fixture.h"
+#include "testing/test_dir.h"
+#include "testing/sound_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "sound/Sound_Fixture.h"
-#include "support/Scenario.h"
+#include "testing/sound_fixture.h"
+#include "testing/scenario.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "code/Code_Error.h"
-#include "code/Code_Main.h"
-#include "code/Variable_Main.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
+#include "script/variables.h"
 
 class CInstance;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "code/Code_Error.h"
-#include "code/Function_Table.h"
+#include "script/code_error.h"
+#include "script/function_table.h"
 
 struct RCallResult {
   RValue value;

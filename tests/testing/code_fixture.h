@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "code/Code_Error.h"
-#include "code/Code_Function.h"
-#include "code/Code_Main.h"
-#include "code/Code_World.h"
-#include "code/Variable_Main.h"
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "script/compiled_code.h"
+#include "script/world_interface.h"
+#include "script/variables.h"
 
 struct RRun {
   bool compiled = false;

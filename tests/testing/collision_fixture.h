@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Sprite_Class.h"
-#include "world/Instance_Class.h"
-#include "world/Object_Class.h"
-#include "world/Room_Main.h"
-#include "world/World_Fixture.h"
+#include "gamedata/sprite.h"
+#include "world/instance.h"
+#include "gamedata/object.h"
+#include "world/room_state.h"
+#include "testing/world_fixture.h"
 
 class CollisionTest : public WorldTest {
  protected:

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
-#include "platform/Platform_Device_Record.h"
+#include "base/bitmap32.h"
+#include "platform/null/recording_device.h"
 
 namespace gfxtest {
 

@@ -1,10 +1,10 @@
-#include "support/GameFixtures.h"
+#include "testing/game_fixtures.h"
 
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "runner/Support_Stream.h"
+#include "base/byte_stream.h"
 
 namespace fixtures {
 

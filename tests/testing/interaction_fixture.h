@@ -3,10 +3,10 @@
 // non-solid thing; code runs for an instance and gives back its value.
 #pragma once
 
-#include "World_Fixture.h"
+#include "testing/world_fixture.h"
 
-#include "graphics/Sprite_Class.h"
-#include "world/Room_Main.h"
+#include "gamedata/sprite.h"
+#include "world/room_state.h"
 
 class InteractionTest : public WorldTest {
  protected:

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "code/Code_Error.h"
-#include "support/Builtin_Call.h"
-#include "runner/Runner_Shell.h"
-#include "support/Function_Library.h"
+#include "script/code_error.h"
+#include "testing/builtin_call.h"
+#include "platform/run_environment.h"
+#include "library/library_functions.h"
 
 using RLibCall = RCallResult;
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "Pack_Build.h"
-#include "Pack_Main.h"
-#include "Pack_Unpack.h"
-#include "runner/DataNew_Main.h"
-#include "runner/Support_Stream.h"
+#include "vqpack/project_build.h"
+#include "vqpack/commands.h"
+#include "vqpack/project_unpack.h"
+#include "gamedata/game_data.h"
+#include "base/byte_stream.h"
 
 namespace packtest {
 
@@ -35,7 +35,7 @@ inline std::string TempDir(const std::string& name) {
   return p.string();
 }
 
-inline std::string FullProject() { return std::string(VQ_SOURCE_DIR) + "/tests/tools/projects/full"; }
+inline std::string FullProject() { return std::string(VQ_SOURCE_DIR) + "/tests/vqpack/projects/full"; }
 
 // Everything a game stores, with the random choices fixed: equal bytes mean
 // equal games.

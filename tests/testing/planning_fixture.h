@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "code/Code_Error.h"
-#include "graphics/Sprite_Class.h"
-#include "support/Function_Motion.h"
-#include "support/Path_Class.h"
-#include "world/Room_Main.h"
-#include "world/World_Fixture.h"
+#include "script/code_error.h"
+#include "gamedata/sprite.h"
+#include "world/planning_functions.h"
+#include "gamedata/path.h"
+#include "world/room_state.h"
+#include "testing/world_fixture.h"
 
 class MotionTest : public WorldTest {
  protected:

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/TestDir.h"
+#include "testing/test_dir.h"
 
 struct RScenario {
   CTestDir dir;

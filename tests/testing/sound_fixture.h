@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform_Audio.h"
-#include "sound/Sound_Main.h"
+#include "platform/audio.h"
+#include "sound/sound_system.h"
 
 namespace sndtest {
 

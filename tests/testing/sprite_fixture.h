@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "code/Code_Error.h"
-#include "graphics/Background_Class.h"
-#include "graphics/Background_Main.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Draw.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Main.h"
-#include "platform/Platform_Device_Record.h"
-#include "runner/DataNew_Main.h"
-#include "world/Room_Main.h"
-#include "world/Run_Global.h"
-#include "world/Run_World.h"
+#include "script/code_error.h"
+#include "gamedata/background.h"
+#include "graphics/backgrounds.h"
+#include "graphics/renderer.h"
+#include "graphics/draw.h"
+#include "graphics/textures.h"
+#include "gamedata/sprite.h"
+#include "graphics/sprites.h"
+#include "platform/null/recording_device.h"
+#include "gamedata/game_data.h"
+#include "world/room_state.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
 
 class SpriteTest : public ::testing::Test {
  protected:

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "code/Code_Error.h"
-#include "graphics/Sprite_Class.h"
-#include "code/Code_Function.h"
-#include "code/Code_Main.h"
-#include "code/Variable_Main.h"
-#include "code/Script_Main.h"
-#include "runner/DataNew_Main.h"
-#include "world/Event_Main.h"
-#include "world/Object_Class.h"
-#include "world/Run_Global.h"
-#include "world/Run_Input.h"
-#include "world/Run_Main.h"
-#include "world/Run_World.h"
-#include "world/World_Init.h"
+#include "script/code_error.h"
+#include "gamedata/sprite.h"
+#include "script/function_registry.h"
+#include "script/compiled_code.h"
+#include "script/variables.h"
+#include "script/scripts.h"
+#include "gamedata/game_data.h"
+#include "world/events.h"
+#include "gamedata/object.h"
+#include "world/game_globals.h"
+#include "input/input_state.h"
+#include "world/game_loop.h"
+#include "world/game_world.h"
+#include "app/register_functions.h"
 
 class WorldTest : public ::testing::Test {
  protected:

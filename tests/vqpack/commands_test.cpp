@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "PackTestSupport.h"
-#include "platform/Platform_Files.h"
-#include "runner/Runner_Load.h"
+#include "testing/pack_support.h"
+#include "platform/files.h"
+#include "gamedata/game_loader.h"
 
 namespace {
 

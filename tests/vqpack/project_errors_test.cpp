@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "PackTestSupport.h"
+#include "testing/pack_support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Pack_Mask.h"
-#include "PackTestSupport.h"
+#include "vqpack/mask_maker.h"
+#include "testing/pack_support.h"
 
 namespace {
 

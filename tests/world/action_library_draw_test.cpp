@@ -1,15 +1,15 @@
 // The drawing and display actions: each calls the function it stands for,
 // moved to the instance when relative; and draw_path's line strips.
-#include "World_Fixture.h"
+#include "testing/world_fixture.h"
 
-#include "../graphics/Device_Fixture.h"
-#include "graphics/Function_Graphics.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Display.h"
-#include "graphics/Graphics_Draw.h"
-#include "support/Action_Run.h"
-#include "support/Path_Class.h"
-#include "world/Room_Main.h"
+#include "testing/device_fixture.h"
+#include "graphics/draw_functions.h"
+#include "graphics/renderer.h"
+#include "graphics/display.h"
+#include "graphics/draw.h"
+#include "testing/action_run.h"
+#include "gamedata/path.h"
+#include "world/room_state.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The motion, counting, position and sleep actions, and the Escape key.
-#include "World_Fixture.h"
+#include "testing/world_fixture.h"
 
-#include "graphics/Sprite_Class.h"
-#include "support/Action_Run.h"
-#include "world/Room_Main.h"
+#include "gamedata/sprite.h"
+#include "testing/action_run.h"
+#include "world/room_state.h"
 
 namespace {
 

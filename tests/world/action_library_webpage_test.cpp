@@ -1,15 +1,15 @@
 // action_webpage: the page goes to the desktop's opener, never in secure
 // mode, and a missing opener is reported.
-#include "World_Fixture.h"
+#include "testing/world_fixture.h"
 
 #include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
 
-#include "../platform/TestDir.h"
-#include "runner/Runner_Shell.h"
-#include "world/Room_Main.h"
+#include "testing/test_dir.h"
+#include "platform/run_environment.h"
+#include "world/room_state.h"
 
 namespace {
 

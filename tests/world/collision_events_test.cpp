@@ -3,8 +3,8 @@
 // the phase walks them.
 #include <gtest/gtest.h>
 
-#include "world/Collision_Fixture.h"
-#include "world/Run_Handle_Collision.h"
+#include "testing/collision_fixture.h"
+#include "world/collision_events.h"
 
 namespace {
 

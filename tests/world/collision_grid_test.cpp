@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "world/Collision_Fixture.h"
-#include "world/Run_Handle_Collision.h"
+#include "testing/collision_fixture.h"
+#include "world/collision_events.h"
 
 namespace {
 

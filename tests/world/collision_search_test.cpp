@@ -2,8 +2,8 @@
 // overlap: box edges, precise masks, shapes, targets and self.
 #include <gtest/gtest.h>
 
-#include "world/Collision_Fixture.h"
-#include "world/Run_Collision.h"
+#include "testing/collision_fixture.h"
+#include "world/collision_search.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Events found through parents, performed for instances, the action-list
 // interpreter and the events' display names.
-#include "World_Fixture.h"
+#include "testing/world_fixture.h"
 
-#include "world/Event_Action.h"
-#include "world/Room_Main.h"
+#include "world/action_runner.h"
+#include "world/room_state.h"
 
 namespace {
 

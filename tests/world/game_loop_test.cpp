@@ -1,10 +1,10 @@
 // The step order, alarms, time lines, outside events and the room flow,
 // run in process on games built in memory.
-#include "World_Fixture.h"
+#include "testing/world_fixture.h"
 
-#include "support/TimeLine_Class.h"
-#include "world/Room_Main.h"
-#include "world/Run_Command.h"
+#include "gamedata/time_line.h"
+#include "world/room_state.h"
+#include "world/instance_commands.h"
 
 namespace {
 

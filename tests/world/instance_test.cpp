@@ -1,12 +1,12 @@
 // Instances: motion coupling, friction and gravity, bounding boxes and the
 // built-in variables as game code sees them.
-#include "World_Fixture.h"
+#include "testing/world_fixture.h"
 
 #include <cmath>
 
-#include "graphics/Sprite_Class.h"
-#include "world/Instance_Class.h"
-#include "world/Room_Main.h"
+#include "gamedata/sprite.h"
+#include "world/instance.h"
+#include "world/room_state.h"
 
 namespace {
 

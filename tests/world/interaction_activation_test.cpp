@@ -1,12 +1,12 @@
 // Deactivating and activating instances: the order of the lists, what a
 // deactivated instance still takes part in, regions, and deactivation in
 // the middle of a step's loops.
-#include "Interaction_Fixture.h"
+#include "testing/interaction_fixture.h"
 
 #include <algorithm>
 
-#include "world/Run_Collision.h"
-#include "world/Run_Command.h"
+#include "world/collision_search.h"
+#include "world/instance_commands.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Moving with respect to other instances: contact, outside, bounce, random
 // places, snapping and wrapping, through the script functions and the
 // actions.
-#include "Interaction_Fixture.h"
+#include "testing/interaction_fixture.h"
 
 #include <cmath>
 
-#include "code/Random_Main.h"
-#include "world/Run_Collision.h"
+#include "base/random.h"
+#include "world/collision_search.h"
 
 namespace {
 

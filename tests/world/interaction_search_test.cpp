@@ -1,6 +1,6 @@
 // Distances, finding and counting instances, and destroying or changing the
 // instances at a point.
-#include "Interaction_Fixture.h"
+#include "testing/interaction_fixture.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Instances following paths: starting, the step along the path with each
 // end action, orientation and scale, and the End Of Path event.
-#include "World_Fixture.h"
+#include "testing/world_fixture.h"
 
-#include "support/Path_Class.h"
+#include "gamedata/path.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <memory>
 
-#include "../support/Builtin_Call.h"
-#include "runner/DataNew_Main.h"
-#include "runner/Support_Stream.h"
-#include "support/Path_Class.h"
-#include "support/Path_Main.h"
-#include "world/Run_Global.h"
+#include "testing/builtin_call.h"
+#include "gamedata/game_data.h"
+#include "base/byte_stream.h"
+#include "gamedata/path.h"
+#include "world/path_functions.h"
+#include "world/game_globals.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "Motion_Fixture.h"
-#include "graphics/Device_Fixture.h"
-#include "graphics/Graphics_D3D.h"
-#include "support/Motion_Grid.h"
+#include "testing/planning_fixture.h"
+#include "testing/device_fixture.h"
+#include "graphics/renderer.h"
+#include "world/planning_grid.h"
 
 namespace {
 

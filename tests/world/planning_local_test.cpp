@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "Motion_Fixture.h"
-#include "code/Code_Main.h"
-#include "code/Variable_Main.h"
-#include "support/Action_Run.h"
-#include "support/Motion_Potential.h"
+#include "testing/planning_fixture.h"
+#include "script/compiled_code.h"
+#include "script/variables.h"
+#include "testing/action_run.h"
+#include "world/planning_local.h"
 
 namespace {
 

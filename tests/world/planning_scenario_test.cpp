@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "graphics/BM32_PNG.h"
-#include "support/Scenario.h"
+#include "base/picture_codec.h"
+#include "testing/scenario.h"
 
 namespace {
 

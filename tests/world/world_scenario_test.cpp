@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/Scenario.h"
+#include "testing/scenario.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The game builder: project folder <-> game file.
-#include "Pack_Main.h"
+#include "vqpack/commands.h"
 
 #include <filesystem>
 
-#include "Pack_Build.h"
-#include "Pack_Unpack.h"
-#include "graphics/Graphics_D3DX8.h"
-#include "platform/Platform_Files.h"
-#include "runner/Runner_Load.h"
-#include "runner/Support_Stream.h"
+#include "vqpack/project_build.h"
+#include "vqpack/project_unpack.h"
+#include "gamedata/helper_library.h"
+#include "platform/files.h"
+#include "gamedata/game_loader.h"
+#include "base/byte_stream.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/DataNew_Main.h"
+#include "gamedata/game_data.h"
 
 namespace vqpack {
 

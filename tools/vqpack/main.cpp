@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "Pack_Main.h"
+#include "vqpack/commands.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"vqpack - builds games from project folders and unpacks them again"};

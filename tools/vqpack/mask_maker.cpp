@@ -1,4 +1,4 @@
-#include "Pack_Mask.h"
+#include "vqpack/mask_maker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Pack_Image.h"
+#include "vqpack/png_files.h"
 
 #include <cstring>
 

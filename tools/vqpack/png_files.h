@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
+#include "base/bitmap32.h"
 
 namespace vqpack {
 

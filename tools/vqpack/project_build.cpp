@@ -1,15 +1,15 @@
-#include "Pack_Build.h"
+#include "vqpack/project_build.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
-#include "Pack_Format.h"
-#include "Pack_Image.h"
-#include "Pack_Mask.h"
-#include "platform/Platform_Files.h"
-#include "runner/Support_Stream.h"
+#include "vqpack/project_format.h"
+#include "vqpack/png_files.h"
+#include "vqpack/mask_maker.h"
+#include "platform/files.h"
+#include "base/byte_stream.h"
 
 namespace fs = std::filesystem;
 

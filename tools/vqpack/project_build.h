@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Pack_Json.h"
-#include "runner/DataNew_Main.h"
+#include "vqpack/project_json.h"
+#include "gamedata/game_data.h"
 
 namespace vqpack {
 

@@ -1,4 +1,4 @@
-#include "Pack_Format.h"
+#include "vqpack/project_format.h"
 
 namespace vqpack {
 

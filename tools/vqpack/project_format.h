@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Pack_Json.h"
-#include "graphics/Font_Class.h"
-#include "runner/DataNew_Main.h"
-#include "sound/Sound_Class.h"
-#include "world/Event_Class.h"
-#include "world/Room_Class.h"
+#include "vqpack/project_json.h"
+#include "gamedata/font.h"
+#include "gamedata/game_data.h"
+#include "gamedata/sound.h"
+#include "gamedata/event.h"
+#include "gamedata/room.h"
 
 namespace vqpack {
 

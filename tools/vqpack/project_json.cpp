@@ -1,4 +1,4 @@
-#include "Pack_Json.h"
+#include "vqpack/project_json.h"
 
 #include <cmath>
 #include <limits>

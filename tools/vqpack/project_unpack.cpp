@@ -1,4 +1,4 @@
-#include "Pack_Unpack.h"
+#include "vqpack/project_unpack.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,11 +7,11 @@
 #include <random>
 #include <set>
 
-#include "Pack_Format.h"
-#include "Pack_Image.h"
-#include "Pack_Mask.h"
-#include "platform/Platform_Files.h"
-#include "runner/Support_Stream.h"
+#include "vqpack/project_format.h"
+#include "vqpack/png_files.h"
+#include "vqpack/mask_maker.h"
+#include "platform/files.h"
+#include "base/byte_stream.h"
 
 namespace fs = std::filesystem;
 

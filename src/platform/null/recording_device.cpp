@@ -1,4 +1,4 @@
-#include "platform/Platform_Device_Record.h"
+#include "platform/null/recording_device.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/Platform_Device.h"
+#include "platform/device.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/Platform_GL_Device.h"
+#include "platform/opengl/gl_device.h"
 
 #include <epoxy/gl.h>
 

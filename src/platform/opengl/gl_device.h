@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Platform_Device.h"
+#include "platform/device.h"
 
 namespace platform::gl {
 

@@ -1,11 +1,11 @@
-#include "platform/sdl/Platform_SDL_Audio.h"
+#include "platform/sdl/sdl_audio_output.h"
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstring>
 
-#include "platform/Platform_Audio.h"
+#include "platform/audio.h"
 
 namespace platform::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/Platform_SDL_Clipboard.h"
+#include "platform/sdl/sdl_clipboard.h"
 
 #include <SDL.h>
 

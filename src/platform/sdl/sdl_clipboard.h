@@ -1,7 +1,7 @@
 // The system clipboard through SDL, for the game library.
 #pragma once
 
-#include "support/Support_Clipboard.h"
+#include "platform/clipboard.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/Platform_SDL_Dialogs.h"
+#include "platform/sdl/sdl_dialogs.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "runner/Runner_Dialogs.h"
+#include "platform/dialogs.h"
 
 namespace platform::sdl {
 

@@ -1,10 +1,10 @@
-#include "platform/sdl/Platform_SDL_Input.h"
+#include "platform/sdl/sdl_input.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "platform/sdl/Platform_SDL_Window.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace platform::sdl {
 

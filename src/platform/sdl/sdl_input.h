@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/Platform_Input.h"
+#include "platform/input_events.h"
 
 namespace platform::sdl {
 

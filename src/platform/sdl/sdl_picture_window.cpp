@@ -1,11 +1,11 @@
-#include "platform/sdl/Platform_SDL_PictureWindow.h"
+#include "platform/sdl/sdl_picture_window.h"
 
 #include <SDL.h>
 #include <SDL_shape.h>
 
 #include <cstring>
 
-#include "platform/sdl/Platform_SDL_Window.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace platform::sdl {
 

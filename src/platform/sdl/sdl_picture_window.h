@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/Platform_Window.h"
+#include "platform/window.h"
 
 namespace platform::sdl {
 

@@ -1,10 +1,10 @@
-#include "platform/sdl/Platform_SDL_Window.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
 
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Display.h"
-#include "platform/sdl/Platform_GL_Device.h"
+#include "graphics/renderer.h"
+#include "graphics/display.h"
+#include "platform/opengl/gl_device.h"
 
 namespace {
 bool gMadeGLContext = false;

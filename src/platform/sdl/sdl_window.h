@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Graphics_Window.h"
-#include "platform/Platform_Device.h"
-#include "platform/Platform_Window.h"
+#include "graphics/game_window.h"
+#include "platform/device.h"
+#include "platform/window.h"
 
 namespace platform::sdl {
 

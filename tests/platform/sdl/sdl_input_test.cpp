@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/Platform_SDL_Input.h"
+#include "platform/sdl/sdl_input.h"
 
 namespace {
 
