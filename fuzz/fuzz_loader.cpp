@@ -11,6 +11,7 @@
 
 #include "gamedata/game_loader.h"
 #include "base/byte_stream.h"
+#include "gamedata/scrambling.h"
 
 namespace {
 

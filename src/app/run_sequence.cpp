@@ -12,7 +12,7 @@
 #include <chrono>
 #include <random>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/run_file.h"
 #include "script/function_registry.h"
 #include "base/random.h"

@@ -171,3 +171,18 @@ TBitmap32 TBitmap32::Part(int x, int y, int w, int h) const {
     }
   return out;
 }
+
+std::unique_ptr<TBitmap32> ReadImageBlock(CStream& s) {
+  if (!s.ReadBool()) return nullptr;
+  auto block = s.ReadCompressed();
+  auto bmp = std::make_unique<TBitmap32>();
+  if (!bmp->LoadBMP(block->Data(), block->Size())) return nullptr;
+  return bmp;
+}
+
+void WriteImageBlock(CStream& s, const TBitmap32* image) {
+  s.WriteBool(image != nullptr);
+  if (!image) return;
+  CStream file(image->SaveBMP());
+  s.WriteCompressed(file);
+}

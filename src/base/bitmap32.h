@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CStream;
@@ -51,3 +52,9 @@ class TBitmap32 {
   int height_ = 0;
   std::vector<uint32_t> pixels_;
 };
+
+// An image block of a stored format: a present flag, then a compressed block
+// holding a bitmap file. None when absent or undecodable (a corrupt zlib
+// stream still raises StreamError).
+std::unique_ptr<TBitmap32> ReadImageBlock(CStream& s);
+void WriteImageBlock(CStream& s, const TBitmap32* image);  // absent when null

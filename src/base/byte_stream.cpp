@@ -5,18 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/bitmap32.h"
-
 namespace {
-
-// Constants of the seeded substitution table used for the packed data of
-// extension packages. The builder and the runner must agree on them; they
-// were chosen so that every derived swap index stays inside 1..254 and so
-// that a few hundred swaps mix the table thoroughly.
-constexpr int32_t kSeedDivisor = 250;
-constexpr int32_t kSeedAddend = 6;
-constexpr int32_t kSeedModulus = 253;  // below 255: entry 0 never moves
-constexpr int32_t kSeedSwapSteps = 512;
 
 inline uint32_t LoadLE32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -97,14 +86,6 @@ std::unique_ptr<CStream> CStream::ReadCompressed() {
   return out;
 }
 
-std::unique_ptr<TBitmap32> CStream::ReadImage() {
-  if (!ReadBool()) return nullptr;
-  auto block = ReadCompressed();
-  auto bmp = std::make_unique<TBitmap32>();
-  if (!bmp->LoadBMP(block->Data(), block->Size())) return nullptr;
-  return bmp;
-}
-
 void CStream::WriteBytes(const void* src, size_t n) {
   if (n == 0) return;
   if (pos_ > buf_.size()) buf_.resize(pos_);
@@ -148,13 +129,6 @@ void CStream::WriteCompressed(const CStream& block, int level) {
   WriteBlockBytes(z.data(), z.size());
 }
 
-void CStream::WriteImage(const TBitmap32* image) {
-  WriteBool(image != nullptr);
-  if (!image) return;
-  CStream file(image->SaveBMP());
-  WriteCompressed(file);
-}
-
 std::string CStream::ToHex() const {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string s(buf_.size() * 2, '0');
@@ -174,98 +148,6 @@ void CStream::FromHex(std::string_view text) {
     if (hi < 0 || lo < 0) throw StreamError("'" + std::string(text.substr(i, 2)) + "' is not a valid hexadecimal value");
     buf_.push_back(uint8_t(hi * 16 + lo));
   }
-}
-
-void DescrambleInPlace(uint8_t* p, size_t len, const uint8_t table[256]) {
-  uint8_t inverse[256];
-  for (int k = 0; k < 256; ++k) inverse[table[k]] = uint8_t(k);
-  // Substitution pass, from the end so that p[i-1] is still the stored byte.
-  for (size_t i = len; i-- > 1;) p[i] = uint8_t(inverse[p[i]] - p[i - 1] - uint8_t(i));
-  // Swap pass.
-  for (size_t i = len; i-- > 0;) {
-    size_t d = table[i & 255];
-    size_t j = i >= d ? i - d : 0;
-    std::swap(p[i], p[j]);
-  }
-}
-
-std::unique_ptr<CStream> CStream::Descramble() {
-  int32_t leading = ReadInt();
-  int32_t trailing = ReadInt();
-  if (leading > 0) { Need(size_t(leading) * 4); pos_ += size_t(leading) * 4; }
-  uint8_t table[256];
-  ReadBytes(table, 256);
-  if (trailing > 0) { Need(size_t(trailing) * 4); pos_ += size_t(trailing) * 4; }
-  int32_t len = ReadInt();
-  if (len < 0) throw StreamError("Stream read error");
-  Need(size_t(len));
-  auto out = std::make_unique<CStream>(std::vector<uint8_t>(buf_.begin() + pos_, buf_.begin() + pos_ + len));
-  pos_ += size_t(len);
-  DescrambleInPlace(out->Data(), out->Size(), table);
-  return out;
-}
-
-void WriteScrambledBody(CStream& out, const std::vector<uint8_t>& plain, std::mt19937& rng) {
-  uint8_t table[256];
-  for (int k = 0; k < 256; ++k) table[k] = uint8_t(k);
-  std::shuffle(table, table + 256, rng);
-  std::uniform_int_distribution<int32_t> count(0, 200), filler(INT32_MIN, INT32_MAX);
-  int32_t leading = count(rng), trailing = count(rng);
-  out.WriteInt(leading);
-  out.WriteInt(trailing);
-  for (int32_t i = 0; i < leading; ++i) out.WriteInt(filler(rng));
-  out.WriteBytes(table, 256);
-  for (int32_t i = 0; i < trailing; ++i) out.WriteInt(filler(rng));
-  out.WriteInt(int32_t(plain.size()));
-
-  std::vector<uint8_t> s(plain);
-  size_t len = s.size();
-  // Inverse of the reader: swaps in rising order, then the chained substitution.
-  for (size_t i = 0; i < len; ++i) {
-    size_t d = table[i & 255];
-    size_t j = i >= d ? i - d : 0;
-    std::swap(s[i], s[j]);
-  }
-  for (size_t i = 1; i < len; ++i) s[i] = table[uint8_t(s[i] + s[i - 1] + uint8_t(i))];
-  out.WriteBytes(s.data(), len);
-}
-
-void BuildSeededTables(int32_t seed, uint8_t forward[256], uint8_t inverse[256]) {
-  int32_t step = seed % kSeedDivisor + kSeedAddend;
-  if (step < 0) step += 256;
-  int32_t offset = seed / kSeedDivisor;
-  if (offset < 0) offset += 256;
-  for (int k = 0; k < 256; ++k) forward[k] = uint8_t(k);
-  for (int64_t r = 1; r <= kSeedSwapSteps; ++r) {
-    // Kept inside the table even for seeds the builder never writes.
-    int64_t m = (r * step + offset) % kSeedModulus;
-    if (m < 0) m += kSeedModulus;
-    int p = int(m) + 1;
-    std::swap(forward[p], forward[p + 1]);
-  }
-  inverse[0] = 0;
-  for (int k = 1; k < 256; ++k) inverse[forward[k]] = uint8_t(k);
-}
-
-namespace {
-void MapRange(std::vector<uint8_t>& buf, const uint8_t map[256], int64_t start, int64_t count) {
-  if (start < 0) start = 0;
-  if (size_t(start) >= buf.size()) return;
-  size_t end = (count <= 0 || size_t(count) > buf.size() - size_t(start)) ? buf.size() : size_t(start + count);
-  for (size_t i = size_t(start); i < end; ++i) buf[i] = map[buf[i]];
-}
-}  // namespace
-
-void CStream::Unsubstitute(int32_t seed, int64_t start, int64_t count) {
-  uint8_t f[256], g[256];
-  BuildSeededTables(seed, f, g);
-  MapRange(buf_, g, start, count);
-}
-
-void CStream::Substitute(int32_t seed, int64_t start, int64_t count) {
-  uint8_t f[256], g[256];
-  BuildSeededTables(seed, f, g);
-  MapRange(buf_, f, start, count);
 }
 
 std::vector<uint8_t> InflateZlib(const uint8_t* data, size_t n) {

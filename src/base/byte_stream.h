@@ -5,13 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class TBitmap32;
 
 // Raised by a read past the end, by a corrupt compressed block and by a bad
 // hexadecimal text. Loaders let it travel to the one handler that reports
@@ -50,9 +47,6 @@ class CStream {
   std::vector<uint8_t> ReadBlockBytes();
   // A compressed block: integer N then N bytes of one zlib stream.
   std::unique_ptr<CStream> ReadCompressed();
-  // An image: present flag, then a compressed block holding a bitmap file.
-  // None when absent or undecodable (a corrupt zlib stream still raises).
-  std::unique_ptr<TBitmap32> ReadImage();
 
   // --- typed writes -------------------------------------------------------
   void WriteInt(int32_t v);
@@ -63,21 +57,10 @@ class CStream {
   void WriteStream(const CStream& block);  // raw block
   void WriteBlockBytes(const uint8_t* data, size_t n);
   void WriteCompressed(const CStream& block, int level = 6);
-  void WriteImage(const TBitmap32* image);  // absent when null
 
   // --- hexadecimal text (data-structure strings) --------------------------
   std::string ToHex() const;
   void FromHex(std::string_view text);
-
-  // --- game data body -----------------------------------------------------
-  // Reads the scrambled body at the current position and returns the plain
-  // body positioned at 0.
-  std::unique_ptr<CStream> Descramble();
-  // Replaces bytes [start, start+count) (count <= 0: to the end) through the
-  // table seeded by `seed` (the packed data of extension packages).
-  void Unsubstitute(int32_t seed, int64_t start, int64_t count);
-  // The writer's inverse of Unsubstitute.
-  void Substitute(int32_t seed, int64_t start, int64_t count);
 
  private:
   void Need(size_t n) const;
@@ -88,15 +71,3 @@ class CStream {
 // Inflates one zlib stream; raises StreamError when it is corrupt or cut short.
 std::vector<uint8_t> InflateZlib(const uint8_t* data, size_t n);
 std::vector<uint8_t> DeflateZlib(const uint8_t* data, size_t n, int level = 6);
-
-// De-scrambles `len` bytes in place (the two passes described with
-// CStream::Descramble); `table` is the stored substitution table.
-void DescrambleInPlace(uint8_t* p, size_t len, const uint8_t table[256]);
-
-// Writes a scrambled body (fillers, a fresh random table, length, bytes) for
-// `plain` into `out`. The random engine picks the table and the fillers.
-void WriteScrambledBody(CStream& out, const std::vector<uint8_t>& plain, std::mt19937& rng);
-
-// The seeded table used by Unsubstitute: G such that Unsubstitute maps x to G[x].
-// Exposed for tests.
-void BuildSeededTables(int32_t seed, uint8_t forward[256], uint8_t inverse[256]);

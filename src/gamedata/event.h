@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/code_error.h"
 #include "gamedata/action.h"
 
 class CStream;
@@ -16,8 +15,10 @@ enum EventType : int32_t {
   ev_mouse = 6, ev_other = 7, ev_draw = 8, ev_keypress = 9, ev_keyrelease = 10, ev_trigger = 11,
 };
 constexpr int kEventTypeCount = 12;
-// kTimeLineEventType (a time line moment in place of an event type) comes
-// with the error places.
+// A time line moment where an event type is expected (error places,
+// event_type): the object index is then the time line and the number the
+// time step.
+constexpr int32_t kTimeLineEventType = 100000;
 
 class CEvent {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/byte_stream.h"
+#include "gamedata/scrambling.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ bool CExtensionPackage::Load(CStream& s) {
   // The seed comes first; the contents follow it, and every byte after the
   // first byte of the contents is substituted.
   int32_t seed = packed->ReadInt();
-  packed->Unsubstitute(seed, 5, 0);
+  Unsubstitute(*packed, seed, 5, 0);
   for (auto& f : files) {
     if (f.kind == CExtensionFile::kNoContents) continue;
     auto block = packed->ReadCompressed();
@@ -156,6 +157,6 @@ void CExtensionPackage::Save(CStream& s, int32_t seed) const {
     CStream contents(f.contents);
     packed.WriteCompressed(contents);
   }
-  packed.Substitute(seed, 5, 0);
+  Substitute(packed, seed, 5, 0);
   s.WriteStream(packed);
 }

@@ -1,6 +1,7 @@
 #include "gamedata/game_data.h"
 
 #include "base/byte_stream.h"
+#include "gamedata/scrambling.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "gamedata/helper_library.h"
 #include "platform/files.h"
 #include "base/byte_stream.h"
+#include "gamedata/scrambling.h"
 
 int64_t FindGameBlock(const std::vector<uint8_t>& bytes) {
   for (size_t pos = kSearchStart; pos <= bytes.size(); pos += kSearchStep) {
@@ -44,7 +45,7 @@ LoadResult LoadFromStream(CStream& file, CGameData& data, const LoadHooks& hooks
     platform::WriteWholeFile(hooks.tempFolder + "/" + leaf, data.d3dxFile);
   if (hooks.tempFolder.empty() || !LoadD3DXLibrary(hooks.tempFolder + "/D3DX8.dll")) return Fail(msg::kD3DX);
 
-  std::unique_ptr<CStream> body = file.Descramble();
+  std::unique_ptr<CStream> body = Descramble(file);
   file.Clear();  // the file is not read again; free it before the sections grow
   if (!ReadGameBody(*body, data, hooks.progress)) return Fail(msg::kResourceData);
   return LoadResult{true, {}};

@@ -1,6 +1,7 @@
 #include "gamedata/game_settings.h"
 
 #include "base/byte_stream.h"
+#include "base/bitmap32.h"
 
 namespace {
 constexpr int32_t kSettingsVersion = 800;
@@ -36,10 +37,10 @@ bool RGameSettings::Load(CStream& s) {
   show_loading_bar = b->ReadBool();
   // The bar images are stored only when the bar is shown.
   if (show_loading_bar) {
-    loading_bar_back = b->ReadImage();
-    loading_bar_front = b->ReadImage();
+    loading_bar_back = ReadImageBlock(*b);
+    loading_bar_front = ReadImageBlock(*b);
   }
-  loading_image = b->ReadImage();
+  loading_image = ReadImageBlock(*b);
   loading_transparent = b->ReadBool();
   loading_alpha = b->ReadInt();
   scale_loading_bar = b->ReadBool();
@@ -78,10 +79,10 @@ void RGameSettings::Save(CStream& s) const {
   b.WriteBool(freeze_unfocused);
   b.WriteBool(show_loading_bar);
   if (show_loading_bar) {
-    b.WriteImage(loading_bar_back.get());
-    b.WriteImage(loading_bar_front.get());
+    WriteImageBlock(b, loading_bar_back.get());
+    WriteImageBlock(b, loading_bar_front.get());
   }
-  b.WriteImage(loading_image.get());
+  WriteImageBlock(b, loading_image.get());
   b.WriteBool(loading_transparent);
   b.WriteInt(loading_alpha);
   b.WriteBool(scale_loading_bar);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "script/code_error.h"
 #include "script/tokens.h"
 
 class CInstance;
 
-enum ECodeKind : int32_t { CODE_PROGRAM = 1, CODE_EXPRESSION = 2, CODE_CONSTANT = 3 };
 
 class CCode {
  public:
@@ -34,6 +34,11 @@ class CCode {
   RToken root_;
   RValue constant_;
 };
+
+// Records the first error of a compilation or run of `code` (code_error.h).
+inline void RecordCodeError(const CCode& code, int32_t position, const std::string& message) {
+  RecordCodeError(code.Source(), ECodeKind(code.Kind()), position, message);
+}
 
 // The compiler phases; each records its first error against `code`.
 bool Tokenize(const CCode& code, std::vector<RToken1>& tokens);                    // phase 1

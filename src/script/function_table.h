@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/function_registry.h"
 
 struct RFunctionEntry {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/interpreter.h"
 #include "script/operators.h"
 #include "script/world_interface.h"

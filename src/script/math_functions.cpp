@@ -5,7 +5,7 @@
 #include <numbers>
 #include <utility>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "base/random.h"
 
 double RoundReal(double x) { return std::nearbyint(x) + 0.0; }  // + 0.0 turns -0 into 0

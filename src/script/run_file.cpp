@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/run_file.h"
 #include "script/function_registry.h"
 #include "script/compiled_code.h"

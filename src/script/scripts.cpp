@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/function_registry.h"
 #include "script/compiled_code.h"
 #include "gamedata/script.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/function_registry.h"
 #include "script/world_interface.h"
 #include "base/byte_stream.h"

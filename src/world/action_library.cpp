@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/function_registry.h"
 #include "base/random.h"
 #include "script/scripts.h"

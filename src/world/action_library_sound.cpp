@@ -1,6 +1,6 @@
 #include "world/action_library_sound.h"
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/function_registry.h"
 #include "platform/game_paths.h"
 #include "gamedata/game_data.h"

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/variables.h"
 #include "gamedata/background.h"
 #include "gamedata/sprite.h"

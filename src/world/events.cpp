@@ -1,6 +1,6 @@
 #include "world/events.h"
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/function_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/time_line.h"

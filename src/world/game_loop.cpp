@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/compiled_code.h"
 #include "script/world_interface.h"
 #include "base/random.h"

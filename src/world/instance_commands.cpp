@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/function_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/event.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "world/instance.h"
 #include "world/objects.h"
 #include "world/collision_search.h"

@@ -4,7 +4,7 @@
 #include <deque>
 #include <memory>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "graphics/draw.h"
 #include "gamedata/path.h"
 #include "world/instance.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/compiled_code.h"
 #include "input/input.h"
 #include "gamedata/game_data.h"

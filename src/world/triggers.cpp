@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/compiled_code.h"
 #include "gamedata/game_data.h"
 #include "gamedata/trigger.h"

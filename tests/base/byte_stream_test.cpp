@@ -5,6 +5,7 @@
 #include "base/bitmap32.h"
 #include "gamedata/game_loader.h"
 #include "base/byte_stream.h"
+#include "gamedata/scrambling.h"
 
 namespace {
 
@@ -71,18 +72,18 @@ TEST(Stream, CorruptImageIsAbsentButCorruptZlibRaises) {
   good.WriteBool(true);
   good.WriteCompressed(notBmp);
   good.Seek(0);
-  EXPECT_EQ(good.ReadImage(), nullptr);
+  EXPECT_EQ(ReadImageBlock(good), nullptr);
 
   TBitmap32 img(3, 2);
   img.SetPixel(2, 1, 0x80112233u);
   CStream s;
-  s.WriteImage(&img);
-  s.WriteImage(nullptr);
+  WriteImageBlock(s, &img);
+  WriteImageBlock(s, nullptr);
   s.Seek(0);
-  auto back = s.ReadImage();
+  auto back = ReadImageBlock(s);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(*back, img);
-  EXPECT_EQ(s.ReadImage(), nullptr);
+  EXPECT_EQ(ReadImageBlock(s), nullptr);
 }
 
 TEST(Stream, HexText) {
@@ -106,7 +107,7 @@ TEST(Stream, ScrambledBodiesDescrambleForEveryLength) {
     WriteScrambledBody(out, plain, rng);
     out.WriteInt(99);  // what follows the body stays readable
     out.Seek(0);
-    auto body = out.Descramble();
+    auto body = Descramble(out);
     EXPECT_EQ(body->Buffer(), plain) << "length " << len;
     EXPECT_EQ(body->Position(), 0u);
     EXPECT_EQ(out.ReadInt(), 99);
@@ -123,13 +124,13 @@ TEST(Stream, SeededSubstitutionInvertsAndKeepsZero) {
   std::vector<uint8_t> bytes(300);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7);
   CStream s(bytes);
-  s.Substitute(4242, 5, 0);
+  Substitute(s, 4242, 5, 0);
   EXPECT_EQ(std::vector<uint8_t>(s.Buffer().begin(), s.Buffer().begin() + 5),
             std::vector<uint8_t>(bytes.begin(), bytes.begin() + 5));
   EXPECT_NE(s.Buffer(), bytes);
-  s.Unsubstitute(4242, 5, 0);
+  Unsubstitute(s, 4242, 5, 0);
   EXPECT_EQ(s.Buffer(), bytes);
-  s.Substitute(77, 10, 3);  // a count limits the range
+  Substitute(s, 77, 10, 3);  // a count limits the range
   EXPECT_EQ(std::vector<uint8_t>(s.Buffer().begin() + 13, s.Buffer().end()),
             std::vector<uint8_t>(bytes.begin() + 13, bytes.end()));
 }

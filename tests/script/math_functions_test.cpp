@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "testing/builtin_call.h"
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "testing/code_fixture.h"
 #include "script/builtin_constants.h"
 #include "script/math_functions.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/function_table.h"
 
 struct RCallResult {

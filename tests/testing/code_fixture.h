@@ -7,6 +7,7 @@
 #include <string>
 
 #include "script/code_error.h"
+#include "script/error_report.h"
 #include "script/function_registry.h"
 #include "script/compiled_code.h"
 #include "script/world_interface.h"

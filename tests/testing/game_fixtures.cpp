@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/byte_stream.h"
+#include "gamedata/scrambling.h"
 
 namespace fixtures {
 

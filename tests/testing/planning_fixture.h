@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "gamedata/sprite.h"
 #include "world/planning_functions.h"
 #include "gamedata/path.h"

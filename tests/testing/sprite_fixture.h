@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "gamedata/background.h"
 #include "graphics/backgrounds.h"
 #include "graphics/renderer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "script/code_error.h"
+#include "script/error_report.h"
 #include "gamedata/sprite.h"
 #include "script/function_registry.h"
 #include "script/compiled_code.h"

@@ -17,6 +17,9 @@ struct ErrorCase {
   const char* expected;  // "<file>: <field>: <problem>", file relative to the project
 };
 
+// ctest and failure messages show the case by what it tests.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name << " (" << c.file << ")"; }
+
 const ErrorCase kCases[] = {
     {"missing project", "project.json", nullptr, "project.json: (document): cannot read"},
     {"bad json", "project.json", "{\n  \"sprites\": [\"spr\",]\n}", "project.json: line 2 column 21: bad JSON: syntax error"},

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "gamedata/game_loader.h"
 #include "base/byte_stream.h"
+#include "gamedata/scrambling.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +65,7 @@ bool ReadGame(std::vector<uint8_t> bytes, CGameData& game, std::string& error) {
     if (!game.settings.Load(file)) { error = msg::kResourceData; return false; }
     game.d3dxFileName = file.ReadString();
     game.d3dxFile = file.ReadCompressed()->TakeBuffer();
-    auto body = file.Descramble();
+    auto body = Descramble(file);
     if (!ReadGameBody(*body, game, {})) { error = msg::kResourceData; return false; }
     return true;
   } catch (const std::exception&) {
