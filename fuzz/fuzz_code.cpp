@@ -10,6 +10,9 @@
 #include "script/compiled_code.h"
 #include "script/world_interface.h"
 #include "script/variables.h"
+#include "script/script_init.h"
+#include "script/interpreter.h"
+#include "library/library_functions.h"
 
 namespace {
 void RunOnce(const std::string& text, bool expression, CInstance* self, CInstance* other) {
@@ -26,6 +29,7 @@ void RunOnce(const std::string& text, bool expression, CInstance* self, CInstanc
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
     InitCodeLayer();
+    RegisterLibraryFunctions();
     SetErrorSettings(RErrorSettings{false, false, false});
     return true;
   }();

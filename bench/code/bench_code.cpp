@@ -16,6 +16,7 @@
 #include "script/scripts.h"
 #include "platform/files.h"
 #include "gamedata/shell_records.h"
+#include "script/script_init.h"
 
 int main(int argc, char** argv) {
   InitCodeLayer();

@@ -24,6 +24,7 @@
 #include "world/game_loop.h"
 #include "world/game_world.h"
 #include "app/register_functions.h"
+#include "script/script_init.h"
 
 namespace {
 

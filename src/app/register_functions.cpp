@@ -1,5 +1,11 @@
 #include "app/register_functions.h"
 
+#include "graphics/draw_functions.h"
+#include "input/input.h"
+#include "library/included_file_functions.h"
+#include "library/library_functions.h"
+#include "script/script_init.h"
+
 #include "script/function_table.h"
 #include "graphics/resource_functions.h"
 #include "sound/sound_functions.h"
@@ -31,4 +37,17 @@ void RegisterWorld() {
   RegisterFunctionTable(MotionFunctions());
   RegisterPlanActionFunctions();
   RegisterResourceDrawFunctions();
+}
+
+void RegisterCodeFunctions() {
+  InitCodeLayer();
+  RegisterLibraryFunctions();
+}
+
+void RegisterAllFunctions() {
+  RegisterCodeFunctions();
+  RegisterWorld();
+  RegisterIncludeFunctions();
+  RegisterInputFunctions();
+  RegisterGraphicsFunctions();
 }

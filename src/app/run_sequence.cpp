@@ -39,6 +39,7 @@
 #include "world/game_loop.h"
 #include "world/game_world.h"
 #include "app/register_functions.h"
+#include "script/script_init.h"
 
 namespace {
 
@@ -130,12 +131,8 @@ void AttachGame(CGameData& data, const RunnerOptions& o) {
 
 // Load, prepare and run; false when the run ended on a failure (already shown).
 bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOptions& o) {
-  InitCodeLayer();
-  RegisterWorld();
-  RegisterIncludeFunctions();
-  RegisterInputFunctions();
+  RegisterAllFunctions();
   InputOptions() = RInputOptions{o.headless, o.input, o.record};
-  RegisterGraphicsFunctions();
   DisplayOptions() = RDisplayOptions{o.headless, o.frames, o.framesDir};
   LoadHooks hooks;
   hooks.tempFolder = Shell().tempFolder;
@@ -175,7 +172,7 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
   namespace fs = std::filesystem;
   if (!packed && !o.exec.empty()) {
     // Trying code: the file is a program, run once in an otherwise empty game.
-    InitCodeLayer();
+    RegisterCodeFunctions();
     std::vector<std::string> execArgs;
     if (!o.gameFile.empty()) execArgs.push_back(o.gameFile);
     execArgs.insert(execArgs.end(), args.begin(), args.end());

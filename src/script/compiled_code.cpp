@@ -1,6 +1,7 @@
 #include "script/compiled_code.h"
 
 #include "script/code_error.h"
+#include "script/compiler.h"
 
 bool CCode::Compile() {
   if (compiled_) {

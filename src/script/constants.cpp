@@ -5,6 +5,7 @@
 #include "script/code_error.h"
 #include "script/compiled_code.h"
 #include "script/world_interface.h"
+#include "script/interpreter.h"
 
 namespace {
 

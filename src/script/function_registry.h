@@ -1,4 +1,5 @@
-// The registry of built-in functions and the handler convention.
+// The registry of built-in functions and the handler convention. A leaf:
+// it knows nothing of scripts, extensions or the interpreter.
 #pragma once
 
 #include <cstdint>
@@ -26,14 +27,11 @@ constexpr int32_t kUnknownArgumentCount = -100;
 // already registered keeps its first entry (start-up may run more than once
 // in one process).
 void RegisterFunction(const char* name, BuiltinHandler handler, int argc);
-// A present script first, then an extension function, then a built-in; -1
-// when there is none.
-int32_t FindFunction(const std::string& name);
-int32_t FunctionArgumentCount(int32_t id);
+// The built-in function of this name; -1 when there is none.
+int32_t FindBuiltinFunction(const std::string& name);
+// A built-in's argument count (-1: any); kUnknownArgumentCount outside the
+// table.
+int32_t BuiltinArgumentCount(int32_t id);
 int32_t BuiltinFunctionCount();
 const std::string& BuiltinFunctionName(int32_t id);
 BuiltinHandler BuiltinFunctionHandler(int32_t id);
-
-// Registers every built-in function of the runner's code layer once;
-// later calls do nothing.
-void InitCodeLayer();

@@ -1,5 +1,6 @@
-// The interpreter's entry points, shared by the statement and expression
-// walkers, calls and variable references.
+// The interpreter: running compiled code and scripts, and the entry points
+// shared by the statement and expression walkers, calls and variable
+// references.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,29 @@
 #include "script/compiled_code.h"
 #include "script/variables.h"
 
+// Running compiled code.
+// Runs it for self and other into `result`; false when it failed (the code
+// error is recorded). Break, continue and exit at the top are success.
+bool Execute(const CCode& code, CInstance* self, CInstance* other, RValue& result);
+// Execute; a failure is reported (not fatal) and the recorded error cleared.
+bool ExecuteAndReport(const CCode& code, CInstance* self, CInstance* other, RValue& result);
+// Execute; a failure makes the result the string "ERROR".
+bool ExecuteOrError(const CCode& code, CInstance* self, CInstance* other, RValue& result);
+
+// A budget of interpreter steps for runs of untrusted text (the fuzzer and
+// --exec tests): when it runs out, the running code fails with "Step budget
+// exhausted.". Negative means no budget (the default).
+void SetStepBudget(int64_t steps);
+int64_t StepBudget();
+
+// Runs a script with n arguments (copied into the argument slots, the rest
+// zero); false on failure, with the recorded error prefixed by the script.
+bool RunScript(int64_t index, CInstance* self, CInstance* other, RValue& result, int argc, const RValue* args);
+// The same for a call from code: `slots` are the 16 evaluated argument
+// values (zero beyond argc), used in place as the script's argument slots.
+bool RunScriptWithSlots(int64_t index, CInstance* self, CInstance* other, RValue& result, RValue* slots);
+
+// --- shared by the walkers ----------------------------------------------------
 enum class EStatus { Normal, Error, Exit, Break, Continue };
 
 bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out);

@@ -3,6 +3,7 @@
 
 #include "script/code_error.h"
 #include "script/compiled_code.h"
+#include "script/compiler.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "script/compiled_code.h"
 #include "script/constants.h"
 #include "script/variables.h"
+#include "script/compiler.h"
+#include "script/function_lookup.h"
 
 bool ResolveNames(const CCode& code, const std::vector<RToken1>& in, std::vector<RToken2>& out) {
   out.clear();

@@ -3,6 +3,8 @@
 #include "script/function_registry.h"
 #include "script/compiled_code.h"
 #include "script/variables.h"
+#include "script/compiler.h"
+#include "script/function_lookup.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "script/number_text.h"
 #include "script/variables.h"
 #include "platform/files.h"
+#include "script/interpreter.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ void RegisterExecFunctions() { RegisterFunction("show_debug_message", &ShowDebug
 
 int RunExecFile(const std::string& path, const std::vector<std::string>& args,
                 const std::function<void(CSimpleWorld&)>& setup) {
-  InitCodeLayer();
   std::vector<uint8_t> bytes;
   if (!platform::FileExists(path) || !platform::ReadWholeFile(path, bytes)) {
     PrintReportText("Cannot read the code file \"" + path + "\".");

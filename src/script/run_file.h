@@ -12,7 +12,7 @@ class CSimpleWorld;
 // Returns the process exit status: 0 when the code compiled and ran without
 // any error, 1 otherwise (the error is on standard error).
 // `setup`, when given, adds to the world (after the self instance, id 100000)
-// before the code runs.
+// before the code runs. The built-in functions must be registered before.
 int RunExecFile(const std::string& path, const std::vector<std::string>& args,
                 const std::function<void(CSimpleWorld&)>& setup = {});
 

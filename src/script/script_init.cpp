@@ -1,14 +1,12 @@
-// Start-up of the code layer: every built-in function, variable and
-// constant that belongs to it, registered once.
-#include "script/run_file.h"
-#include "script/function_registry.h"
+#include "script/script_init.h"
+
 #include "script/builtin_constants.h"
 #include "script/constants.h"
 #include "script/math_functions.h"
+#include "script/run_file.h"
+#include "script/script_functions.h"
 #include "script/string_functions.h"
-#include "script/scripts.h"
-#include "script/variables.h"
-#include "library/library_functions.h"
+#include "script/variable_functions.h"
 
 void InitCodeLayer() {
   static bool done = false;
@@ -19,7 +17,6 @@ void InitCodeLayer() {
   RegisterExecFunctions();
   RegisterMathFunctions();
   RegisterStringFunctions();
-  RegisterLibraryFunctions();
   RegisterBuiltinConstants();
   MarkBuiltinConstantsDone();
 }

@@ -1,13 +1,13 @@
-// The game's scripts: compiling, calling with arguments, and the functions
-// that compile code at run time.
+// The game's scripts: the table of the running game and compiling it.
+// Running a script is the interpreter's (RunScript); the functions games
+// call are in script_functions.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "script/value.h"
 
-class CInstance;
+class CCode;
 class CScript;
 template <class T> class ResourceList;
 
@@ -20,11 +20,6 @@ bool CompileScripts();
 bool ScriptExists(int64_t index);
 std::string ScriptName(int64_t index);
 int32_t FindScript(const std::string& name);
-// Runs a script with n arguments (copied into the argument slots, the rest
-// zero); false on failure, with the recorded error prefixed by the script.
-bool RunScript(int64_t index, CInstance* self, CInstance* other, RValue& result, int argc, const RValue* args);
-// The same for a call from code: `slots` are the 16 evaluated argument
-// values (zero beyond argc), used in place as the script's argument slots.
-bool RunScriptWithSlots(int64_t index, CInstance* self, CInstance* other, RValue& result, RValue* slots);
-
-void RegisterScriptFunctions();
+// The compiled code of a present script; null when there is none or it is
+// not compiled.
+const CCode* ScriptCode(int64_t index);

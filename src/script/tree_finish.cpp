@@ -7,6 +7,7 @@
 #include "script/compiled_code.h"
 #include "script/operators.h"
 #include "script/variables.h"
+#include "script/compiler.h"
 
 namespace {
 

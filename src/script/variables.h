@@ -103,6 +103,6 @@ inline void SetArgumentRelative(bool on) { g_argumentRelative = on; }
 // The ids of argument0 (followed by argument1..15) and of argument.
 int32_t FirstArgumentVariable();
 
-// Registers the built-in variables of the code layer (the argument slots)
-// and the name-based variable functions.
-void RegisterVariableFunctions();
+// Registers the built-in variables of the argument slots: argument0..15,
+// argument and argument_relative.
+void RegisterArgumentVariables();

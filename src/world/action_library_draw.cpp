@@ -12,6 +12,7 @@
 #include "gamedata/game_settings.h"
 #include "world/instance.h"
 #include "world/game_globals.h"
+#include "script/function_lookup.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "script/variables.h"
 #include "gamedata/game_data.h"
 #include "world/game_globals.h"
+#include "script/interpreter.h"
+#include "script/function_lookup.h"
 
 namespace {
 

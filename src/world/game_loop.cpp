@@ -21,6 +21,7 @@
 #include "world/step_handlers.h"
 #include "input/input_state.h"
 #include "world/game_world.h"
+#include "script/interpreter.h"
 
 namespace {
 

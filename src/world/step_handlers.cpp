@@ -17,6 +17,7 @@
 #include "input/input_state.h"
 #include "world/game_loop.h"
 #include "world/game_world.h"
+#include "script/interpreter.h"
 
 namespace {
 

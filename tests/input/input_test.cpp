@@ -10,6 +10,8 @@
 #include "input/scripted_input.h"
 #include "testing/builtin_call.h"
 #include "input/input_state.h"
+#include "script/script_init.h"
+#include "library/library_functions.h"
 
 namespace {
 
@@ -166,6 +168,7 @@ TEST_F(InputTest, Joysticks) {
 
 TEST(ScriptedInput, BadLinesNameTheirLine) {
   InitCodeLayer();  // the vk_ constants
+  RegisterLibraryFunctions();
   const struct {
     const char* text;
     const char* error;

@@ -6,6 +6,9 @@
 #include "library/date_functions.h"
 #include "testing/library_call.h"
 #include "platform/clipboard.h"
+#include "script/script_init.h"
+#include "script/function_lookup.h"
+#include "library/library_functions.h"
 
 namespace {
 
@@ -147,6 +150,7 @@ namespace {
 // a name some other unit took first would be found with another count.
 TEST(LibraryRegistry, EveryFunctionIsRegistered) {
   InitCodeLayer();
+  RegisterLibraryFunctions();
   for (auto table : {DataStructureFunctions(), FileFunctions(), IniFunctions(), RegistryFunctions(),
                      ProgramFunctions(), DateFunctions(), SystemFunctions()})
     for (const RFunctionEntry& e : table) {

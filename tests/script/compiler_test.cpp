@@ -1,4 +1,5 @@
 #include "testing/code_fixture.h"
+#include "script/interpreter.h"
 
 namespace {
 struct RCompileError {

@@ -4,6 +4,8 @@
 
 #include "testing/code_fixture.h"
 #include "base/byte_stream.h"
+#include "script/script_init.h"
+#include "library/library_functions.h"
 
 namespace {
 // A world whose error window answers as told and records what it showed.
@@ -146,6 +148,7 @@ TEST(VariableListTest, SaveLoadRoundTrip) {
 
 TEST(VariableListTest, GlobalsSaveLoadAndNames) {
   InitCodeLayer();
+  RegisterLibraryFunctions();
   InitGlobals();
   int32_t g = VariableId("saved_global");
   DeclareGlobal(g);

@@ -7,6 +7,8 @@
 #include "gamedata/script.h"
 #include "script/scripts.h"
 #include "gamedata/shell_records.h"
+#include "script/script_init.h"
+#include "library/library_functions.h"
 
 namespace {
 // A world that records what would appear in message boxes.
@@ -134,6 +136,7 @@ TEST_F(ScriptTest, ExecuteFile) {
 
 TEST(ConstantTest, DefinedFromText) {
   InitCodeLayer();
+  RegisterLibraryFunctions();
   CMessageWorld world;
   SetCodeWorld(&world);
   ResetGameConstants();
@@ -169,6 +172,7 @@ TEST(ConstantTest, DefinedFromText) {
 }
 
 TEST(ExecFileTest, RunsAFileAndReportsFailures) {
+  InitCodeLayer();
   std::string path = testing::TempDir() + "vq_exec_main.txt";
   {
     std::ofstream f(path, std::ios::binary);

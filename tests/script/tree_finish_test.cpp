@@ -3,6 +3,7 @@
 // variable take the general route. Both must agree on values, on errors
 // and on the positions of errors.
 #include "testing/code_fixture.h"
+#include "script/interpreter.h"
 
 namespace {
 

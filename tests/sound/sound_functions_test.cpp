@@ -11,6 +11,9 @@
 #include "testing/builtin_call.h"
 #include "world/action_library_sound.h"
 #include "world/game_globals.h"
+#include "script/script_init.h"
+#include "script/function_lookup.h"
+#include "library/library_functions.h"
 
 namespace {
 
@@ -299,6 +302,7 @@ TEST_F(SoundResource, CDFunctionsAnswerAsWithoutADrive) {
 
 TEST_F(SoundResource, SoundActionsPlayLoopTestAndStop) {
   InitCodeLayer();
+  RegisterLibraryFunctions();
   RegisterSoundActionFunctions();
   Add(0, ToneWave(1000, 0.1, 0.5));
   auto action = [](const char* name, std::vector<RValue> args) {

@@ -9,6 +9,7 @@
 #include "script/code_error.h"
 #include "script/compiled_code.h"
 #include "script/variables.h"
+#include "script/interpreter.h"
 
 class CInstance;
 

@@ -12,6 +12,9 @@
 #include "script/compiled_code.h"
 #include "script/world_interface.h"
 #include "script/variables.h"
+#include "script/script_init.h"
+#include "script/interpreter.h"
+#include "library/library_functions.h"
 
 struct RRun {
   bool compiled = false;
@@ -28,6 +31,7 @@ class CodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitCodeLayer();
+    RegisterLibraryFunctions();
     SetCodeWorld(&world);
     self = world.AddInstance(100000, 0);
     InitGlobals();

@@ -12,6 +12,7 @@
 #include "gamedata/object.h"
 #include "world/room_state.h"
 #include "testing/world_fixture.h"
+#include "script/interpreter.h"
 
 class CollisionTest : public WorldTest {
  protected:

@@ -7,6 +7,7 @@
 
 #include "gamedata/sprite.h"
 #include "world/room_state.h"
+#include "script/interpreter.h"
 
 class InteractionTest : public WorldTest {
  protected:

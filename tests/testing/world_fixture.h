@@ -23,6 +23,8 @@
 #include "world/game_loop.h"
 #include "world/game_world.h"
 #include "app/register_functions.h"
+#include "script/script_init.h"
+#include "library/library_functions.h"
 
 class WorldTest : public ::testing::Test {
  protected:
@@ -50,6 +52,7 @@ class WorldTest : public ::testing::Test {
 
   void SetUp() override {
     InitCodeLayer();
+    RegisterLibraryFunctions();
     RegisterWorld();
     RegisterFunction("trace", &TraceFn, 1);
     Trace().clear();

@@ -4,6 +4,7 @@
 #include "gamedata/sprite.h"
 #include "testing/action_run.h"
 #include "world/room_state.h"
+#include "script/interpreter.h"
 
 namespace {
 

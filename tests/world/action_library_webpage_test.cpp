@@ -10,6 +10,7 @@
 #include "testing/test_dir.h"
 #include "platform/run_environment.h"
 #include "world/room_state.h"
+#include "script/interpreter.h"
 
 namespace {
 

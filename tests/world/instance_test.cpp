@@ -7,6 +7,7 @@
 #include "gamedata/sprite.h"
 #include "world/instance.h"
 #include "world/room_state.h"
+#include "script/interpreter.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "testing/world_fixture.h"
 
 #include "gamedata/path.h"
+#include "script/interpreter.h"
 
 namespace {
 

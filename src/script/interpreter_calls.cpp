@@ -1,0 +1,81 @@
+// Calls from code: built-in functions, extension functions and scripts, with
+// argument frames kept for reuse.
+#include <memory>
+#include <vector>
+
+#include "script/code_error.h"
+#include "script/function_registry.h"
+#include "script/interpreter.h"
+#include "script/scripts.h"
+#include "script/world_interface.h"
+
+namespace {
+
+// Argument frames, one per nesting level of calls, kept for reuse. Every
+// slot is the zero value between calls.
+std::vector<std::unique_ptr<RValue[]>> g_frames;
+size_t g_frameDepth = 0;
+
+RValue* AcquireFrame() {
+  if (g_frameDepth == g_frames.size()) g_frames.push_back(std::make_unique<RValue[]>(kMaxArguments));
+  return g_frames[g_frameDepth++].get();
+}
+// Clears the first n slots (builtins never write their arguments; a script
+// may write any of its slots).
+void ReleaseFrame(RValue* frame, int n = kMaxArguments) {
+  for (int i = 0; i < n; ++i) {
+    frame[i].kind = VALUE_REAL;
+    frame[i].real = 0.0;
+    if (!frame[i].str.empty()) frame[i].str.clear();
+  }
+  --g_frameDepth;
+}
+}  // namespace
+
+bool RunScriptWithSlots(int64_t index, CInstance* self, CInstance* other, RValue& result, RValue* slots) {
+  const CCode* code = ScriptCode(index);
+  if (!code) return false;
+  RValue* old = SwapArgumentSlots(slots);
+  result.SetReal(0.0);
+  bool ok = ExecuteOrError(*code, self, other, result);
+  if (!ok) PrefixCodeError("In script " + ScriptName(index) + ":\r");
+  SwapArgumentSlots(old);
+  return ok;
+}
+
+bool RunScript(int64_t index, CInstance* self, CInstance* other, RValue& result, int argc, const RValue* args) {
+  if (!ScriptCode(index)) return false;
+  RValue slots[kMaxArguments];
+  for (int i = 0; i < argc && i < kMaxArguments; ++i) slots[i] = args[i];
+  return RunScriptWithSlots(index, self, other, result, slots);
+}
+
+bool CallFunction(RCodeContext& context, const RToken& node, RValue& out) {
+  if (!Step(context, node)) return false;
+  RValue* frame = AcquireFrame();
+  const int argc = int(node.children.size());
+  for (int i = 0; i < argc; ++i) {
+    if (!EvaluateNode(context, node.children[size_t(i)], frame[i])) {
+      ReleaseFrame(frame);
+      return false;
+    }
+  }
+  bool ok = true;
+  const int32_t id = node.id;
+  if (id >= kFirstExtensionFunction) {
+    out.Clear();
+    ok = CodeWorld().CallExtension(id - kFirstExtensionFunction, argc, frame, out);
+  } else if (id >= kFirstScriptFunction) {
+    const uint64_t writes = g_argumentWrites;
+    ok = RunScriptWithSlots(id - kFirstScriptFunction, context.self, context.other, out, frame);
+    ReleaseFrame(frame, writes == g_argumentWrites ? argc : kMaxArguments);
+    return ok;
+  } else if (BuiltinHandler h = BuiltinFunctionHandler(id)) {
+    out.Clear();
+    h(context.self, context.other, argc, out, frame);
+    ReleaseFrame(frame, argc);
+    return ok;
+  }
+  ReleaseFrame(frame);
+  return ok;
+}
