@@ -295,3 +295,10 @@ size_t NextSearchPosition(size_t size) {
   if (size <= kSearchStart) return kSearchStart;
   return kSearchStart + ((size - kSearchStart + kSearchStep - 1) / kSearchStep) * kSearchStep;
 }
+
+namespace {
+CGameData* g_gameData = nullptr;
+}  // namespace
+
+CGameData* GameData() { return g_gameData; }
+void SetGameData(CGameData* data) { g_gameData = data; }

@@ -64,6 +64,11 @@ struct CGameData {
   std::vector<int32_t> roomOrder;
 };
 
+// The game being played; null outside a game. Set by the program for the
+// time a game runs; every subsystem reads its resources through it.
+CGameData* GameData();
+void SetGameData(CGameData* data);
+
 // Reads the plain body (header and sections) into `data`. False at the first
 // section that fails; read errors raise StreamError. `progress` may be empty.
 bool ReadGameBody(CStream& body, CGameData& data, const ProgressFn& progress);

@@ -8,7 +8,6 @@
 #include "gamedata/game_data.h"
 #include "gamedata/sound.h"
 #include "sound/sound_system.h"
-#include "world/game_globals.h"
 
 namespace {
 

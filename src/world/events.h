@@ -1,5 +1,6 @@
 // Finding events through parent chains, performing them for instances, the
-// action-list interpreter, the current event and the events' display names.
+// action-list interpreter and the current event. Their display names are
+// event_names.h's.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +37,6 @@ constexpr int32_t kStopList = 10000000;
 int32_t ExecuteStatement(CInstance* self, CInstance* other, const CEvent& e, int32_t i);
 // Runs a whole list from the start.
 void RunActionList(CInstance* self, CInstance* other, const CEvent& e);
-
-std::string EventDescription(int32_t type, int32_t number);
-std::string StepName(int32_t number);
-std::string KeyName(int32_t number);
-std::string MouseEventName(int32_t number);
-std::string OtherEventName(int32_t number);
 
 // Prepares the actions of every object; false after the first failure
 // (reported as a fatal error).

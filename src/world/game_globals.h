@@ -1,11 +1,9 @@
-// The game-wide state that is not part of a room: the loaded game, the score
+// The game-wide state that is not part of a room: the score
 // display, lives and health, the step counter and the flags of the loop.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-struct CGameData;
 
 struct RGameGlobals {
   bool running = false;
@@ -33,7 +31,3 @@ struct RGameGlobals {
 RGameGlobals& Globals();
 // Back to the values a fresh process starts with.
 void ResetGlobals();
-
-// The game being played; null outside a game.
-CGameData* GameData();
-void SetGameData(CGameData* data);

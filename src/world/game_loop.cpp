@@ -22,15 +22,9 @@
 #include "input/input_state.h"
 #include "world/game_world.h"
 #include "script/interpreter.h"
+#include "world/event_dispatch.h"
 
 namespace {
-
-// The highest event number the loop raises per type (exclusive bound); the
-// trigger type is sized by the trigger count.
-constexpr int32_t kDispatchRange[kEventTypeCount] = {1, 1, 13, 17, 0, 129, 129, 129, 1, 129, 129, 0};
-
-std::vector<std::vector<int32_t>> g_dispatch[kEventTypeCount];
-const std::vector<int32_t> kNoObjects;
 
 // Compiles and runs a creation code; errors are reported, not fatal.
 void RunCreationCode(const std::string& text, CInstance* self, const std::string& where) {
@@ -64,46 +58,6 @@ RLoopHooks& LoopHooks() {
 RRunSettings& RunSettings() {
   static RRunSettings settings;
   return settings;
-}
-
-void BuildDispatchLists() {
-  CGameData* d = GameData();
-  int32_t objects = ObjectCount();
-  for (int t = 0; t < kEventTypeCount; ++t) {
-    int32_t range = kDispatchRange[t];
-    if (t == ev_trigger) range = d ? int32_t(d->triggers.size()) : 0;
-    g_dispatch[t].assign(size_t(range), {});
-    for (int32_t n = 0; n < range; ++n) {
-      for (int32_t o = 0; o < objects; ++o) {
-        int32_t found;
-        if (ObjectExists(o) && FindEvent(o, t, n, found)) g_dispatch[t][size_t(n)].push_back(o);
-      }
-    }
-  }
-  BuildCollisionPairs();
-}
-
-const std::vector<int32_t>& DispatchList(int type, int32_t number) {
-  if (type < 0 || type >= kEventTypeCount || number < 0 || size_t(number) >= g_dispatch[type].size())
-    return kNoObjects;
-  return g_dispatch[type][size_t(number)];
-}
-
-void DispatchEvent(int type, int32_t number) {
-  CRoomState* room = CurrentRoom();
-  if (!room) return;
-  for (int32_t o : DispatchList(type, number)) {
-    // Objects and their events do not change while the game runs, so the
-    // event found for the object serves each of its instances; one that
-    // changed object meanwhile looks its own up.
-    int32_t found = -1;
-    const CEvent* e = FindEvent(o, type, number, found);
-    if (!e) continue;
-    room->ForEachLiveOf(o, [&](CInstance* inst) {
-      if (inst->object_index == o) PerformFoundEvent(inst, inst, *e, found, type, number);
-      else PerformEvent(inst, inst, inst->object_index, type, number);
-    });
-  }
 }
 
 void StartGame() {

@@ -1,5 +1,5 @@
 // The game's run: the start and end of a game, entering and leaving rooms,
-// the event dispatch lists, one step in its fixed order and the main loop.
+// one step in its fixed order and the main loop.
 #pragma once
 
 #include <cstdint>
@@ -34,14 +34,6 @@ void EndGame();
 void EnterRoom(int32_t room, bool gameStart);
 void LeaveRoom(bool gameEnd);
 void ChangeRoom(int32_t room);
-
-// For each event type and number the loop raises, the ascending objects
-// whose FindEvent finds one.
-void BuildDispatchLists();
-const std::vector<int32_t>& DispatchList(int type, int32_t number);
-// Raises (type, number) for every live instance of the listed objects, in
-// list order, with other = the instance.
-void DispatchEvent(int type, int32_t number);
 
 // Carries out the pending request.
 void HandleRequest();

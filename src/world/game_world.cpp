@@ -2,7 +2,7 @@
 
 #include "gamedata/game_data.h"
 #include "world/triggers.h"
-#include "world/events.h"
+#include "world/event_names.h"
 #include "world/objects.h"
 #include "world/game_globals.h"
 #include "input/input_state.h"

@@ -15,9 +15,9 @@
 #include "world/objects.h"
 #include "world/game_globals.h"
 #include "input/input_state.h"
-#include "world/game_loop.h"
 #include "world/game_world.h"
 #include "script/interpreter.h"
+#include "world/event_dispatch.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "world/action_runner.h"
 #include "world/room_state.h"
+#include "world/event_names.h"
+#include "world/event_dispatch.h"
 
 namespace {
 
