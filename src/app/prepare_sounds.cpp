@@ -7,6 +7,7 @@
 #include "world/room_state.h"
 #include "world/game_globals.h"
 #include "world/game_world.h"
+#include "sound/sound_samples.h"
 
 bool PrepareGameSounds(CGameData& data) {
   StartSoundSystem();
@@ -19,6 +20,6 @@ bool PrepareGameSounds(CGameData& data) {
     return seconds;
   });
   for (size_t i = 0; i < data.sounds.Count(); ++i)
-    if (CSound* s = data.sounds.Get(int64_t(i)); s && s->preload) s->Prepare();
+    if (CSound* s = data.sounds.Get(int64_t(i)); s && s->preload) PrepareSoundSample(*s);
   return true;
 }

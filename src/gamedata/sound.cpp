@@ -1,19 +1,13 @@
 #include "gamedata/sound.h"
 
-#include <filesystem>
-#include <random>
-
-#include "platform/files.h"
-#include "platform/run_environment.h"
 #include "base/byte_stream.h"
-#include "sound/sound_system.h"
 
 namespace {
 constexpr int32_t kSoundVersion = 800;
 }
 
 bool CSound::Load(CStream& s) {
-  Discard();
+  ReleaseSample();
   tempFile.clear();
   data.clear();
   if (s.ReadInt() != kSoundVersion) return false;
@@ -42,25 +36,18 @@ void CSound::Save(CStream& s) const {
   s.WriteBool(preload);
 }
 
-// --- the sample -------------------------------------------------------------
+// --- the sample's lifetime ---------------------------------------------------
 
 namespace {
-
-// The temporary folder, "a", a random number from 0 to 99999 and the
-// extension; a name that exists draws again. Empty without a folder.
-std::string TemporarySoundFile(const std::string& extension) {
-  const std::string& folder = Shell().tempFolder;
-  if (folder.empty()) return "";
-  static std::mt19937 rng(std::random_device{}());
-  std::uniform_int_distribution<int> number(0, 99999);
-  for (int tries = 0; tries < 1000; ++tries) {
-    std::string name = folder + "/a" + std::to_string(number(rng)) + extension;
-    if (!platform::FileExists(name)) return name;
-  }
-  return "";
-}
-
+CSound::SampleReleaser g_sampleReleaser = nullptr;
 }  // namespace
+
+void CSound::SetSampleReleaser(SampleReleaser releaser) { g_sampleReleaser = releaser; }
+
+void CSound::ReleaseSample() {
+  if (sample >= 0 && g_sampleReleaser) g_sampleReleaser(sample, sampleGeneration);
+  sample = -1;
+}
 
 CSound::CSound(const CSound& other)
     : kind(other.kind), fileType(other.fileType), fileName(other.fileName), hasData(other.hasData),
@@ -69,7 +56,7 @@ CSound::CSound(const CSound& other)
 
 CSound& CSound::operator=(const CSound& other) {
   if (this != &other) {
-    Discard();
+    ReleaseSample();
     CSound copy(other);
     kind = copy.kind, fileType = copy.fileType, fileName = copy.fileName, hasData = copy.hasData;
     data = std::move(copy.data), effects = copy.effects, volume = copy.volume, pan = copy.pan;
@@ -78,59 +65,4 @@ CSound& CSound::operator=(const CSound& other) {
   return *this;
 }
 
-CSound::~CSound() { Discard(); }
-
-void CSound::Prepare() {
-  CSoundSystem& sys = SoundSystem();
-  Discard();
-  if (!sys.Running()) return;  // nothing plays before the system starts
-  if (kind >= 0 && kind <= 2 && hasData) {
-    sample = sys.CreateFromMemory(data, kind);
-    if (sample < 0) kind = 3;
-  }
-  if (kind == 3) {
-    if (hasData) {
-      tempFile = TemporarySoundFile(fileType);
-      if (!tempFile.empty() && !platform::WriteWholeFile(tempFile, data)) tempFile.clear();
-      data.clear();
-      data.shrink_to_fit();
-      hasData = false;
-    }
-    if (!tempFile.empty()) sample = sys.CreateFromFile(tempFile);
-  }
-  if (sample < 0) return;
-  sampleGeneration = sys.Generation();
-  if (effects != 0) sys.SetEffects(sample, effects);
-  sys.SetVolume(sample, volume, 0);
-  sys.SetPan(sample, pan);
-}
-
-int CSound::GetSample() {
-  if (sample >= 0 && sampleGeneration != SoundSystem().Generation()) sample = -1;  // of an earlier start
-  if (sample < 0) Prepare();
-  return sample;
-}
-
-void CSound::Discard() {
-  if (sample >= 0 && sampleGeneration == SoundSystem().Generation()) SoundSystem().Free(sample);
-  sample = -1;
-}
-
-bool CSound::LoadFromFile(const std::string& hostPath, int32_t newKind, bool newPreload) {
-  std::vector<uint8_t> bytes;
-  if (!platform::ReadWholeFile(hostPath, bytes)) return false;
-  Discard();
-  std::filesystem::path p(hostPath);
-  kind = newKind;
-  fileType = p.extension().string();
-  fileName = p.filename().string();
-  data = std::move(bytes);
-  hasData = true;
-  effects = 0;
-  volume = 1.0;
-  pan = 0.0;
-  preload = newPreload;
-  tempFile.clear();
-  if (preload) Prepare();
-  return true;
-}
+CSound::~CSound() { ReleaseSample(); }

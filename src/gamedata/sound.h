@@ -1,5 +1,5 @@
-// CSound: a sound resource: its stored record, and its sample in the sound
-// system, prepared at game start (preload) or on first use.
+// CSound: a sound resource: its stored record, and the handle of its sample
+// in the sound system (made by sound/sound_samples).
 #pragma once
 
 #include <cstdint>
@@ -33,15 +33,9 @@ class CSound {
   bool Load(CStream& s);
   void Save(CStream& s) const;
 
-  // Makes the sample: kinds 0 to 2 from the data; data that cannot play that
-  // way (or no mixer) turns the sound into kind 3, whose data is written to
-  // a temporary file for the player. Then the effects, volume and pan.
-  void Prepare();
-  // The sample, prepared first when there is none; -1 when it cannot be.
-  int GetSample();
-  void Discard();
-  // Becomes a new sound made from the host file (its contents, extension
-  // and name), prepared at once with preload. False when the file cannot
-  // be read; the sound is unchanged then.
-  bool LoadFromFile(const std::string& hostPath, int32_t kind, bool preload);
+  // Frees the sample, if any, through the releaser the sound system
+  // installed; a record made outside a game never has one.
+  void ReleaseSample();
+  using SampleReleaser = void (*)(int sample, uint64_t generation);
+  static void SetSampleReleaser(SampleReleaser releaser);
 };

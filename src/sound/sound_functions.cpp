@@ -8,6 +8,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/sound.h"
 #include "sound/sound_system.h"
+#include "sound/sound_samples.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ int SampleOf(const RValue& id) {
     ReportError(kNoSound, false);
     return -1;
   }
-  return s->GetSample();
+  return SoundSample(*s);
 }
 
 // A sample of kind 2, for the 3D functions.
@@ -134,13 +135,13 @@ VQ_HANDLER(F_sound_get_preload) {
 }
 
 VQ_HANDLER(F_sound_discard) {
-  if (CSound* s = FindSound(args[0])) s->Discard();
+  if (CSound* s = FindSound(args[0])) DiscardSoundSample(*s);
 }
 
 // Prepares a discarded (or never prepared) sound; a prepared one keeps its
 // sample, so that restoring does not cut it off while it plays.
 VQ_HANDLER(F_sound_restore) {
-  if (CSound* s = FindSound(args[0])) s->GetSample();
+  if (CSound* s = FindSound(args[0])) SoundSample(*s);
 }
 
 VQ_HANDLER(F_sound_add) {
@@ -149,14 +150,14 @@ VQ_HANDLER(F_sound_add) {
   if (!list) return;
   auto sound = std::make_unique<CSound>();
   // Only a sound made from a readable file is appended.
-  if (!sound->LoadFromFile(platform::HostPath(args[0].str), RoundToInt32(args[1].real), IsTrue(args[2]))) return;
+  if (!LoadSoundFromFile(*sound, platform::HostPath(args[0].str), RoundToInt32(args[1].real), IsTrue(args[2]))) return;
   result = double(list->AddNew(std::move(sound), "__newsound"));
 }
 
 VQ_HANDLER(F_sound_replace) {
   CSound* s = FindSound(args[0]);
   if (!s) return ReportError("Trying to replace non-existing sound.", false);
-  result = s->LoadFromFile(platform::HostPath(args[1].str), RoundToInt32(args[2].real), IsTrue(args[3])) ? 1.0 : 0.0;
+  result = LoadSoundFromFile(*s, platform::HostPath(args[1].str), RoundToInt32(args[2].real), IsTrue(args[3])) ? 1.0 : 0.0;
 }
 
 // The sound's sample goes with it; later uses of the index find no sound.

@@ -7,6 +7,7 @@
 #include "sound/sound_functions.h"
 #include "gamedata/sound.h"
 #include "world/game_globals.h"
+#include "sound/sound_samples.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ ACTION(A_replace_sound) {
   CGameData* d = GameData();
   CSound* s = d ? d->sounds.Get(RoundToInteger(a[0].real)) : nullptr;
   if (!s) return ReportError("Trying to replace non-existing sound.", false);
-  result = s->LoadFromFile(platform::HostPath(a[1].str), s->kind, s->preload) ? 1.0 : 0.0;
+  result = LoadSoundFromFile(*s, platform::HostPath(a[1].str), s->kind, s->preload) ? 1.0 : 0.0;
 }
 
 ACTION(A_cd_play) { Forward(CDFunctions(), "cd_play", self, other, argc, result, a); }

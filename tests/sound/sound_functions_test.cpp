@@ -14,6 +14,7 @@
 #include "script/script_init.h"
 #include "script/function_lookup.h"
 #include "library/library_functions.h"
+#include "sound/sound_samples.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(SoundResource, PreparingAppliesTheStoredEffectsVolumeAndPan) {
   s->volume = 0.5;
   s->pan = -0.25;
   s->effects = kEffectEcho | kEffectGargle;
-  s->Prepare();
+  PrepareSoundSample(*s);
   ASSERT_GE(s->sample, 0);
   EXPECT_EQ(s->kind, 0);
   EXPECT_TRUE(s->hasData);  // kept for preparing again
@@ -78,7 +79,7 @@ TEST_F(SoundResource, PreparingAppliesTheStoredEffectsVolumeAndPan) {
 TEST_F(SoundResource, DataTheMixerCannotPlayGoesToThePlayerThroughATemporaryFile) {
   std::vector<uint8_t> notWave = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
   CSound* s = Add(0, notWave, ".mp3");
-  s->Prepare();
+  PrepareSoundSample(*s);
   EXPECT_EQ(s->kind, 3);
   EXPECT_FALSE(s->hasData);
   EXPECT_TRUE(s->data.empty());
@@ -96,9 +97,9 @@ TEST_F(SoundResource, DataTheMixerCannotPlayGoesToThePlayerThroughATemporaryFile
   CSound* player = Add(3, ToneWave(1000, 0.5, 0.5));
   ASSERT_EQ(Call("sound_play", {1.0}).error, "");
   EXPECT_NEAR(Rms(Render(4410), 0, 4410).left, 0.3535, 0.01);
-  player->Discard();
+  DiscardSoundSample(*player);
   EXPECT_EQ(player->sample, -1);
-  EXPECT_GE(player->GetSample(), 0);
+  EXPECT_GE(SoundSample(*player), 0);
   EXPECT_EQ(TempFiles().size(), 2u);
   SoundSystem().Play(player->sample, false);
   EXPECT_TRUE(SoundSystem().IsPlaying(player->sample));
@@ -107,21 +108,21 @@ TEST_F(SoundResource, DataTheMixerCannotPlayGoesToThePlayerThroughATemporaryFile
 TEST_F(SoundResource, SoundsWithoutDataOrKindHaveNoSample) {
   CSound* noKind = Add(-1, ToneWave(1000, 0.2, 0.5));
   CSound* noData = Add(0, {});
-  EXPECT_EQ(noKind->GetSample(), -1);
-  EXPECT_EQ(noData->GetSample(), -1);
+  EXPECT_EQ(SoundSample(*noKind), -1);
+  EXPECT_EQ(SoundSample(*noData), -1);
   EXPECT_EQ(Call("sound_play", {1.0}).error, "");  // nothing to play, no error
 }
 
 TEST_F(SoundResource, SamplesBelongToOneStartAndGoWithTheirSound) {
   CSound* s = Add(0, ToneWave(1000, 0.2, 0.5));
-  int first = s->GetSample();
+  int first = SoundSample(*s);
   ASSERT_GE(first, 0);
   // A new start empties the table: the sound prepares a new sample.
   SoundSystem().Start(platform::CreateNullAudio());
   EXPECT_FALSE(SoundSystem().RowUsed(first));
   int other = SoundSystem().CreateFromMemory(ToneWave(500, 0.1, 0.5), 0);
   EXPECT_EQ(other, first);
-  int second = s->GetSample();
+  int second = SoundSample(*s);
   EXPECT_NE(second, other);
   EXPECT_TRUE(SoundSystem().RowUsed(other));  // the stale id freed nothing
   // Deleting a sound frees its sample.
@@ -132,12 +133,12 @@ TEST_F(SoundResource, SamplesBelongToOneStartAndGoWithTheirSound) {
 TEST_F(SoundResource, LoadingFromAFileReplacesTheSound) {
   CSound* s = Add(0, ToneWave(1000, 0.2, 0.5));
   s->volume = 0.3;
-  int old = s->GetSample();
-  EXPECT_FALSE(s->LoadFromFile(dir / "missing.wav", 1, true));
+  int old = SoundSample(*s);
+  EXPECT_FALSE(LoadSoundFromFile(*s, dir / "missing.wav", 1, true));
   EXPECT_EQ(s->sample, old);  // unchanged
   auto bytes = ToneWave(200, 0.1, 0.5);
   WriteText(dir / "boom.wav", std::string(bytes.begin(), bytes.end()));
-  ASSERT_TRUE(s->LoadFromFile(dir / "boom.wav", 1, true));
+  ASSERT_TRUE(LoadSoundFromFile(*s, dir / "boom.wav", 1, true));
   EXPECT_FALSE(SoundSystem().RowUsed(old) && SoundSystem().RowKind(old) == 0);
   EXPECT_EQ(s->kind, 1);
   EXPECT_EQ(s->fileName, "boom.wav");
