@@ -1,11 +1,8 @@
 #include "gamedata/font.h"
 
 #include <algorithm>
-#include <memory>
 
-#include "graphics/textures.h"
 #include "gamedata/sprite.h"
-#include "platform/system_font.h"
 #include "base/byte_stream.h"
 
 namespace {
@@ -51,23 +48,7 @@ void CFont::Save(CStream& s) const {
   s.WriteBlockBytes(sheet.data(), sheet.size());
 }
 
-// --- behaviour ------------------------------------------------------------------
-
-void CFont::Reset() {
-  FreeTexture();
-  *this = CFont{};
-}
-
-void CFont::FreeTexture() {
-  ::FreeTexture(texture);
-  texture = -1;
-}
-
-void CFont::MakeTexture() {
-  FreeTexture();
-  if (sprite >= 0 || name.empty() || sheet.empty()) return;
-  texture = TextureFromAlphaMap(sheetWidth, sheetHeight, sheet.data());
-}
+// --- metrics and sprite fonts -----------------------------------------------------
 
 int CFont::CharAdvance(int c) const {
   if (Covers(c)) return glyphs[size_t(c)].advance;
@@ -83,77 +64,7 @@ int CFont::LineWidth(const std::string& text) const {
 
 int CFont::LineHeight() const { return first >= 0 && first < 256 ? glyphs[size_t(first)].height : 0; }
 
-bool CFont::CreateFromSystemFont(const std::string& face, int sz, bool b, bool i, int f, int l) {
-  FreeTexture();
-  name = face;
-  size = sz;
-  bold = b;
-  italic = i;
-  first = std::max(f, 0);
-  last = std::min(l, 255);
-  sprite = -1;
-  bool ok = BuildGlyphSheet();
-  MakeTexture();
-  return ok;
-}
-
-bool CFont::BuildGlyphSheet() {
-  glyphs = {};
-  sheet.clear();
-  sheetWidth = sheetHeight = 0;
-  std::unique_ptr<platform::CSystemFont> sys = platform::CSystemFont::Open(name, size, bold, italic);
-  if (!sys) return false;
-  const int H = sys->TextHeight();
-  struct RPlace {
-    bool abc = false;
-    int a = 0;
-  };
-  std::array<RPlace, 256> place{};
-  // Glyph sizes do not depend on the sheet width: measure once.
-  for (int c = first; c <= last; ++c) {
-    RGlyph& g = glyphs[size_t(c)];
-    platform::RCharMetrics m;
-    if (sys->CharMetrics(uint8_t(c), m)) {
-      g.width = m.b + 1;
-      g.advance = m.a + m.b + m.c;
-      g.offset = m.a;
-      place[size_t(c)] = {true, m.a};
-    } else {
-      g.width = sys->TextWidth(uint8_t(c)) + 1 + (italic ? H / 2 + 1 : 0);
-      g.advance = sys->TextWidth(uint8_t(c));
-      g.offset = 0;
-    }
-    g.height = H;
-  }
-  int w = 64, h = 0;
-  do {
-    w *= 2;
-    int r = 0, rowTop = 0;
-    for (int c = first; c <= last; ++c) {
-      RGlyph& g = glyphs[size_t(c)];
-      if (r >= 1 && r + g.width >= w) {
-        rowTop += H + 1;
-        r = 0;
-      }
-      g.x = r;
-      g.y = rowTop;
-      r += g.width + 1;
-    }
-    h = rowTop + H + 1;
-  } while (w < h);
-  sheetWidth = w;
-  sheetHeight = h;
-  sheet.assign(size_t(w) * size_t(h), 0);
-  for (int c = first; c <= last; ++c) {
-    const RGlyph& g = glyphs[size_t(c)];
-    int pen = place[size_t(c)].abc ? g.x - place[size_t(c)].a : g.x;
-    sys->Render(uint8_t(c), pen, g.y, sheet.data(), w, h);
-  }
-  return true;
-}
-
 void CFont::CreateFromSprite(int32_t index, const CSprite& s, int f, bool proportional, int separation) {
-  FreeTexture();
   name.clear();
   glyphs = {};
   sheet.clear();

@@ -1,4 +1,6 @@
-// CFont: a rendered font with its glyph table and coverage sheet.
+// CFont: a font record with its glyph table and coverage sheet, and the
+// metrics drawing text needs. Rendering glyphs from system faces and the
+// sheet's texture are graphics/font_glyphs's.
 #pragma once
 
 #include <array>
@@ -24,26 +26,15 @@ class CFont {
   std::array<RGlyph, 256> glyphs{};
   int32_t sheetWidth = 0, sheetHeight = 0;
   std::vector<uint8_t> sheet;  // sheetWidth*sheetHeight coverage bytes
-  int texture = -1;
+  int texture = -1;  // the glyph sheet's texture (graphics/font_glyphs)
 
   // The font record (version 800).
   bool Load(CStream& s);
   void Save(CStream& s) const;
 
-  // Back to the defaults; frees the texture.
-  void Reset();
-  // A rendered font of a system face: the glyph sheet is built and turned
-  // into a texture. First and last are limited to 0..255. False when no
-  // face could be opened (the font then keeps its name and draws nothing).
-  bool CreateFromSystemFont(const std::string& face, int size, bool bold, bool italic, int first, int last);
-  // Lays out and renders the glyph sheet of the named face.
-  bool BuildGlyphSheet();
   // A sprite font: glyphs are the subimages of sprite `index` from `first`.
+  // Any texture of the font must have been freed before.
   void CreateFromSprite(int32_t index, const CSprite& s, int first, bool proportional, int separation);
-  // Frees the texture, then makes the glyph sheet's texture for a rendered
-  // font with a name.
-  void MakeTexture();
-  void FreeTexture();
 
   bool Covers(int c) const { return c >= first && c <= last && c >= 0 && c < 256; }
   int CharAdvance(int c) const;

@@ -8,6 +8,7 @@
 #include "gamedata/sprite.h"
 #include "gamedata/game_data.h"
 #include "world/game_globals.h"
+#include "graphics/font_glyphs.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ const CSprite* SpriteOf(int64_t id) {
 void PrepareFontTextures() {
   if (ResourceList<CFont>* fonts = Fonts())
     for (size_t i = 0; i < fonts->Count(); ++i)
-      if (CFont* f = fonts->Get(int64_t(i))) f->MakeTexture();
+      if (CFont* f = fonts->Get(int64_t(i))) MakeFontTexture(*f);
   // A new device holds none of the old textures.
-  if (gDefaultMade) DefaultFontSlot().MakeTexture();
+  if (gDefaultMade) MakeFontTexture(DefaultFontSlot());
 }
 
 CFont* FontOf(int64_t id) {
@@ -47,9 +48,9 @@ CFont& DefaultFont() {
   CFont& font = DefaultFontSlot();
   if (!gDefaultMade) {
     gDefaultMade = true;
-    font.CreateFromSystemFont("Arial", 12, false, false, 32, 127);
+    CreateFontFromSystemFont(font, "Arial", 12, false, false, 32, 127);
   } else if (!TextureExists(font.texture)) {
-    font.MakeTexture();  // made before the device existed
+    MakeFontTexture(font);  // made before the device existed
   }
   return font;
 }
@@ -58,7 +59,7 @@ int32_t AddSystemFont(const std::string& name, int size, bool bold, bool italic,
   ResourceList<CFont>* fonts = Fonts();
   if (!fonts) return -1;
   auto f = std::make_unique<CFont>();
-  f->CreateFromSystemFont(name, size, bold, italic, first, last);
+  CreateFontFromSystemFont(*f, name, size, bold, italic, first, last);
   return fonts->AddNew(std::move(f), "__newfont");
 }
 
@@ -118,8 +119,8 @@ VQ_HANDLER(F_font_replace) {
     ReportError("Trying to replace non-existing font.", false);
     return;
   }
-  f->Reset();
-  f->CreateFromSystemFont(Text(args[1]), Clamp32(Int(args[2])), IsTrue(args[3]), IsTrue(args[4]),
+  ResetFont(*f);
+  CreateFontFromSystemFont(*f, Text(args[1]), Clamp32(Int(args[2])), IsTrue(args[3]), IsTrue(args[4]),
                           Clamp32(Int(args[5])), Clamp32(Int(args[6])));
 }
 
@@ -135,7 +136,7 @@ VQ_HANDLER(F_font_replace_sprite) {
     ReportError("Trying to replace font from non-existing sprite.", false);
     return;
   }
-  f->Reset();
+  ResetFont(*f);
   f->CreateFromSprite(int32_t(spr), *s, Clamp32(Int(args[2])), IsTrue(args[3]), Clamp32(Int(args[4])));
 }
 
@@ -146,7 +147,7 @@ VQ_HANDLER(F_font_delete) {
     ReportError("Trying to delete non-existing font.", false);
     return;
   }
-  f->FreeTexture();
+  FreeFontTexture(*f);
   Fonts()->Delete(id);
 }
 

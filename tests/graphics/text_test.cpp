@@ -5,6 +5,7 @@
 #include "graphics/fonts.h"
 #include "graphics/text.h"
 #include "testing/builtin_call.h"
+#include "graphics/font_glyphs.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class TextTest : public SpriteTest {
     f->sheetWidth = f->sheetHeight = 16;
     f->sheet.assign(256, 255);
     for (int c = 32; c <= 127; ++c) f->glyphs[size_t(c)] = RGlyph{0, 0, 10, 15, 10, 0};
-    f->MakeTexture();
+    MakeFontTexture(*f);
     font = data.fonts.Add(std::move(f), "fixed");
     TextState().font = font;
   }
