@@ -1,6 +1,7 @@
 #include "app/register_functions.h"
 
 #include "graphics/draw_functions.h"
+#include "graphics/planning_grid_draw.h"
 #include "input/input.h"
 #include "library/included_file_functions.h"
 #include "library/library_functions.h"
@@ -35,6 +36,7 @@ void RegisterWorld() {
   RegisterDrawActionFunctions();
   RegisterFunctionTable(PathFunctions());
   RegisterFunctionTable(MotionFunctions());
+  RegisterFunctionTable(PlanningDrawFunctions());  // completes the motion-planning table
   RegisterPlanActionFunctions();
   RegisterResourceDrawFunctions();
 }

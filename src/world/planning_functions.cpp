@@ -115,10 +115,6 @@ VQ_HANDLER(F_mp_grid_path) {
     SetTruth(result, g->FindPath(*p, Coord(args[2]), Coord(args[3]), Coord(args[4]), Coord(args[5]), IsTrue(args[6])));
 }
 
-VQ_HANDLER(F_mp_grid_draw) {
-  if (CGrid* g = GetGrid(Int(args[0]))) g->Draw();
-}
-
 const RFunctionEntry kFunctions[] = {
     {"mp_linear_step", &F_mp_linear_step, 4},
     {"mp_linear_step_object", &F_mp_linear_step_object, 4},
@@ -138,7 +134,6 @@ const RFunctionEntry kFunctions[] = {
     {"mp_grid_add_rectangle", &F_mp_grid_add_rectangle, 5},
     {"mp_grid_add_instances", &F_mp_grid_add_instances, 3},
     {"mp_grid_path", &F_mp_grid_path, 7},
-    {"mp_grid_draw", &F_mp_grid_draw, 1},
 };
 
 }  // namespace

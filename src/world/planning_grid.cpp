@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "script/error_report.h"
-#include "graphics/draw.h"
 #include "gamedata/path.h"
 #include "world/instance.h"
 
@@ -15,8 +14,6 @@ namespace {
 // a mistake, and allocating them would take the process down.
 constexpr int64_t kMaxGridCells = int64_t(1) << 27;
 
-constexpr int32_t kColourFree = 32768;  // green
-constexpr int32_t kColourForbidden = 255;  // red
 
 std::vector<std::unique_ptr<CGrid>>& Table() {
   static std::vector<std::unique_ptr<CGrid>> table;
@@ -158,17 +155,6 @@ bool CGrid::FindPath(CPath& path, int64_t xs, int64_t ys, int64_t xg, int64_t yg
 
   for (size_t i : visited) cells[i] = kFree;
   return found;
-}
-
-void CGrid::Draw() const {
-  uint32_t free = WithDrawAlpha(kColourFree), forbidden = WithDrawAlpha(kColourForbidden);
-  for (int64_t cx = 0; cx < hcells; ++cx)
-    for (int64_t cy = 0; cy < vcells; ++cy) {
-      uint32_t c = At(cx, cy) == kForbidden ? forbidden : free;
-      const uint32_t corners[4] = {c, c, c, c};
-      double x1 = double(left + cx * cellWidth), y1 = double(top + cy * cellHeight);
-      DrawRectangle(x1, y1, x1 + cellWidth, y1 + cellHeight, corners, false);
-    }
 }
 
 int32_t CreateGrid(int32_t left, int32_t top, int32_t hcells, int32_t vcells, int32_t cellWidth,

@@ -52,8 +52,6 @@ class CGrid {
   // path is untouched. The cells are as before either way.
   bool FindPath(CPath& path, int64_t xs, int64_t ys, int64_t xg, int64_t yg, bool allowDiagonal);
 
-  // Every cell as a filled rectangle: green when free, red when forbidden.
-  void Draw() const;
 
  private:
   // The cell under a room point, false when the point is outside the grid.

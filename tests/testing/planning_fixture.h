@@ -13,6 +13,7 @@
 #include "script/error_report.h"
 #include "gamedata/sprite.h"
 #include "world/planning_functions.h"
+#include "graphics/planning_grid_draw.h"
 #include "gamedata/path.h"
 #include "world/room_state.h"
 #include "testing/world_fixture.h"
@@ -76,6 +77,7 @@ class MotionTest : public WorldTest {
   RCall Call(const char* name, std::initializer_list<RValue> args, CInstance* self = nullptr,
              CInstance* other = nullptr) {
     const RFunctionEntry* e = FindFunctionEntry(MotionFunctions(), name);
+    if (!e) e = FindFunctionEntry(PlanningDrawFunctions(), name);
     EXPECT_NE(e, nullptr) << name;
     RCall r;
     if (!e) return r;
