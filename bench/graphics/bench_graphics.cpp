@@ -17,6 +17,7 @@
 
 #include "graphics/renderer.h"
 #include "graphics/textures.h"
+#include "platform/opengl/gl_device.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace {
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
   std::string error;
   platform::sdl::RGameWindowOptions o;
   o.headless = true;
+  o.makeDevice = &platform::gl::CreateGLDevice;
   auto window = platform::sdl::CreateGameWindow(o, error);
   if (!window) {
     std::fprintf(stderr, "bench_graphics: no GL context: %s\n", error.c_str());

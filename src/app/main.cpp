@@ -12,6 +12,8 @@
 #include "platform/sdl/sdl_picture_window.h"
 #include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_dialogs.h"
+#include "graphics/game_window.h"
+#include "platform/opengl/gl_device.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/dialogs.h"
 #include "app/run_sequence.h"
@@ -56,7 +58,9 @@ int main(int argc, char** argv) {
     platform::sdl::InstallAudioDevice();
     SetPictureWindowFactory(platform::sdl::CreatePictureWindow);
   }
-  SetGameWindowFactory(platform::sdl::OpenSDLGameWindow);
+  SetGameWindowFactory([](const platform::RWindowRequest& r, std::string& error) {
+    return platform::sdl::OpenSDLGameWindow(r, &platform::gl::CreateGLDevice, error);
+  });
   // The window's keys, buttons and close button reach the input layer (or
   // the recorder); joysticks only when there is someone to hold them.
   platform::sdl::InstallInputEvents([]() -> platform::IInputEvents& { return InputSink(); });

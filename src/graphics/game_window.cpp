@@ -98,6 +98,10 @@ bool StartDisplay(const RGameSettings& s, bool headless, std::string& error) {
   ResetDrawState();
   RWindowRequest r;
   r.headless = headless;
+  r.onExpose = [] {
+    RecordGeometry();
+    RepaintFrame();
+  };
   if (!OpenGameWindow(r, error)) {
     error = "Failed to initialize drawing surfaces. Please check that your graphics card meets the minimum "
             "requirements and that your drivers are up-to-date. If your graphics card has little memory, try "

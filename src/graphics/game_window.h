@@ -13,18 +13,9 @@
 
 struct RGameSettings;
 
-struct RWindowRequest {
-  bool headless = false;
-  int x = 100, y = 100, w = 640, h = 480;
-  std::string caption;
-};
-
-// A window with the device that draws into it (owned by the window).
-struct ROpenedWindow {
-  std::unique_ptr<platform::IWindow> window;
-  platform::IDevice* device = nullptr;
-};
-using GameWindowFactory = ROpenedWindow (*)(const RWindowRequest& r, std::string& error);
+using platform::GameWindowFactory;
+using platform::ROpenedWindow;
+using platform::RWindowRequest;
 // The executable installs the platform's factory; without one the game
 // window is an in-memory window with a recording device.
 void SetGameWindowFactory(GameWindowFactory f);

@@ -12,6 +12,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
 #include <cstdint>
 
 namespace platform {
@@ -133,5 +136,19 @@ class IDevice {
   // Finishes pending work (frame dumps and tests read pixels after it).
   virtual void Finish() = 0;
 };
+
+// What a device needs from the window it draws into.
+struct RDrawableHooks {
+  // Size of the window's drawable in pixels (for presenting).
+  std::function<void(int& w, int& h)> drawableSize;
+  // Shows the finished window image.
+  std::function<void()> swap;
+  // Sets the swap interval (vsync on or off).
+  std::function<void(bool)> setVsync;
+};
+// Makes a device over the window's current drawing context, with a back
+// buffer of the given size; null with `error` set when it cannot.
+using DeviceMaker = std::unique_ptr<IDevice> (*)(int backWidth, int backHeight, RDrawableHooks hooks,
+                                                 std::string& error);
 
 }  // namespace platform

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/device.h"
 
 namespace platform {
 
@@ -101,5 +105,23 @@ class IPictureWindow {
   virtual void ProcessEvents() = 0;
   virtual void Close() = 0;
 };
+
+// What the display asks of the game window when it opens it.
+struct RWindowRequest {
+  bool headless = false;
+  int x = 100, y = 100, w = 640, h = 480;
+  std::string caption;
+  // Called after the window was resized or uncovered, to repaint it.
+  std::function<void()> onExpose;
+};
+
+// A window with the device that draws into it (owned by the window).
+struct ROpenedWindow {
+  std::unique_ptr<IWindow> window;
+  IDevice* device = nullptr;
+};
+// Opens the game window and its device; an empty window with `error` set
+// when it cannot.
+using GameWindowFactory = ROpenedWindow (*)(const RWindowRequest& r, std::string& error);
 
 }  // namespace platform

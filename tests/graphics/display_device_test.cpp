@@ -13,6 +13,7 @@
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
 #include "platform/files.h"
+#include "platform/opengl/gl_device.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace gfxtest {
@@ -25,6 +26,7 @@ platform::IDevice* GLDevice(std::string* why) {
     tried = true;
     platform::sdl::RGameWindowOptions o;
     o.headless = true;
+    o.makeDevice = &platform::gl::CreateGLDevice;
     window = platform::sdl::CreateGameWindow(o, error);
   }
   if (!window) {

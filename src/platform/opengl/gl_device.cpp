@@ -126,7 +126,7 @@ struct RGLTexture {
 
 class CGLDevice : public IDevice {
  public:
-  CGLDevice(RGLDeviceHooks hooks) : hooks_(std::move(hooks)) {}
+  CGLDevice(RDrawableHooks hooks) : hooks_(std::move(hooks)) {}
   ~CGLDevice() override {
     for (auto& [id, t] : textures_) Release(t);
     Release(back_);
@@ -483,7 +483,7 @@ class CGLDevice : public IDevice {
     return true;
   }
 
-  RGLDeviceHooks hooks_;
+  RDrawableHooks hooks_;
   GLuint vertexShader_ = 0, vao_ = 0, vbo_ = 0;
   size_t vboSize_ = 0, vboUsed_ = 0;
   RProgram programs_[kVariantCount];
@@ -504,7 +504,7 @@ class CGLDevice : public IDevice {
 
 }  // namespace
 
-std::unique_ptr<IDevice> CreateGLDevice(int backWidth, int backHeight, RGLDeviceHooks hooks, std::string& error) {
+std::unique_ptr<IDevice> CreateGLDevice(int backWidth, int backHeight, RDrawableHooks hooks, std::string& error) {
   auto d = std::make_unique<CGLDevice>(std::move(hooks));
   if (!d->Init(backWidth, backHeight, error)) return nullptr;
   return d;

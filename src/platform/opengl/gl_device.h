@@ -1,5 +1,6 @@
 // The drawing device over OpenGL 3.3 core (through libepoxy). Needs a
-// current GL context; the window module creates one.
+// current GL context; the window module creates one and calls this through
+// the DeviceMaker the program gives it.
 #pragma once
 
 #include <functional>
@@ -9,17 +10,9 @@
 
 namespace platform::gl {
 
-struct RGLDeviceHooks {
-  // Size of the window's drawable in pixels (for presenting).
-  std::function<void(int& w, int& h)> drawableSize;
-  // Shows the finished window image.
-  std::function<void()> swap;
-  // Sets the swap interval (vsync on or off).
-  std::function<void(bool)> setVsync;
-};
 
 // Null when the context is not a usable 3.3 core context or the shaders do
 // not build; `error` then says why.
-std::unique_ptr<IDevice> CreateGLDevice(int backWidth, int backHeight, RGLDeviceHooks hooks, std::string& error);
+std::unique_ptr<IDevice> CreateGLDevice(int backWidth, int backHeight, RDrawableHooks hooks, std::string& error);
 
 }  // namespace platform::gl

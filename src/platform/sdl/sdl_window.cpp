@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "graphics/renderer.h"
-#include "graphics/display.h"
-#include "platform/opengl/gl_device.h"
 
 namespace {
 bool gMadeGLContext = false;
@@ -209,8 +206,12 @@ std::unique_ptr<CSDLWindow> CreateGameWindow(const RGameWindowOptions& o, std::s
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
   SDL_GL_SetSwapInterval(0);
+  if (o.makeDevice == nullptr) {
+    error = "no device maker";
+    return nullptr;
+  }
   RDisplayMode desk = w->DesktopMode();
-  gl::RGLDeviceHooks hooks;
+  RDrawableHooks hooks;
   CSDLWindow* self = w.get();
   hooks.drawableSize = [self](int& dw, int& dh) {
     if (self->headless_) {
@@ -224,12 +225,12 @@ std::unique_ptr<CSDLWindow> CreateGameWindow(const RGameWindowOptions& o, std::s
     if (!self->headless_) SDL_GL_SwapWindow(self->window_);
   };
   hooks.setVsync = [](bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); };
-  w->device_ = gl::CreateGLDevice(std::max(desk.width, 640), std::max(desk.height, 480), std::move(hooks), error);
+  w->device_ = o.makeDevice(std::max(desk.width, 640), std::max(desk.height, 480), std::move(hooks), error);
   if (w->device_ == nullptr) return nullptr;
   return w;
 }
 
-ROpenedWindow OpenSDLGameWindow(const RWindowRequest& r, std::string& error) {
+ROpenedWindow OpenSDLGameWindow(const RWindowRequest& r, DeviceMaker makeDevice, std::string& error) {
   RGameWindowOptions o;
   o.headless = r.headless;
   o.x = r.x;
@@ -237,13 +238,11 @@ ROpenedWindow OpenSDLGameWindow(const RWindowRequest& r, std::string& error) {
   o.w = r.w;
   o.h = r.h;
   o.caption = r.caption;
+  o.makeDevice = makeDevice;
   ROpenedWindow out;
   std::unique_ptr<CSDLWindow> w = CreateGameWindow(o, error);
   if (!w) return out;
-  w->onExpose = [] {
-    RecordGeometry();
-    RepaintFrame();
-  };
+  w->onExpose = r.onExpose;
   out.device = &w->Device();
   out.window = std::move(w);
   return out;

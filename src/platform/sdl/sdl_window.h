@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/game_window.h"
 #include "platform/device.h"
 #include "platform/window.h"
 
@@ -24,6 +23,8 @@ struct RGameWindowOptions {
   bool headless = false;
   int x = 100, y = 100, w = 640, h = 480;
   std::string caption;
+  // Makes the device once the window's GL context is current.
+  DeviceMaker makeDevice = nullptr;
 };
 
 class CSDLWindow : public IWindow {
@@ -80,8 +81,9 @@ std::unique_ptr<CSDLWindow> CreateGameWindow(const RGameWindowOptions& o, std::s
 // tool windows); added once, kept for the process.
 void AddSDLEventListener(std::function<void(const SDL_Event&)> f);
 
-// The factory the runner installs (SetGameWindowFactory): the SDL window
-// repaints itself through the display layer when uncovered or resized.
-ROpenedWindow OpenSDLGameWindow(const RWindowRequest& r, std::string& error);
+// The game window for the display (a GameWindowFactory once the program
+// binds the device maker): the request's onExpose runs when the window is
+// uncovered or resized.
+ROpenedWindow OpenSDLGameWindow(const RWindowRequest& r, DeviceMaker makeDevice, std::string& error);
 
 }  // namespace platform::sdl
