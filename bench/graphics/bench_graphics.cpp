@@ -19,6 +19,7 @@
 #include "graphics/textures.h"
 #include "platform/opengl/gl_device.h"
 #include "platform/sdl/sdl_window.h"
+#include "graphics/display.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ double ReferenceFrames(const std::vector<RSprite>& sprites, const std::vector<ui
 
 double RunnerFrames(platform::IDevice& dev, const std::vector<RSprite>& sprites, const std::vector<uint32_t>& px,
                     int frames) {
-  SetDevice(&dev);
+  InstallDevice(&dev);
   SetDrawingSize(kW, kH);
   int32_t t = TextureFromPixels(kSize, kSize, px.data());
   auto t0 = std::chrono::steady_clock::now();
@@ -154,7 +155,7 @@ double RunnerFrames(platform::IDevice& dev, const std::vector<RSprite>& sprites,
     dev.Finish();
   }
   double ms = Millis(t0) / frames;
-  SetDevice(nullptr);
+  InstallDevice(nullptr);
   return ms;
 }
 

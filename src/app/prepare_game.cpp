@@ -11,6 +11,7 @@
 #include "app/prepare_sounds.h"
 #include "world/triggers.h"
 #include "world/events.h"
+#include "graphics/resource_textures.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ bool PrepareGraphics(RPrepareContext& ctx) {
   }
   SetFrameDumps(DisplayOptions().frames, DisplayOptions().framesDir);
   InstallLoopHooks();
-  PrepareSpriteTextures();
+  PrepareResourceTextures();
   return true;
 }
 

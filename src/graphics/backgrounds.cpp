@@ -2,7 +2,7 @@
 
 #include "gamedata/background.h"
 #include "graphics/textures.h"
-#include "graphics/sprites.h"
+#include "gamedata/resource_file.h"
 #include "platform/files.h"
 #include "gamedata/game_data.h"
 #include "base/byte_stream.h"

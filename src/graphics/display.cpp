@@ -269,7 +269,7 @@ void AdaptToRegion(bool adapt) {
       ApplyGeometry();
     }
   }
-  RepaintFrame();
+  RepaintDisplay();
 }
 }  // namespace
 
@@ -314,7 +314,21 @@ platform::RPresentInfo DisplayPresentInfo() {
   return p;
 }
 
+bool PresentDisplay() {
+  if (PresentFrame(DisplayPresentInfo())) return true;
+  ResetDevice();
+  return false;
+}
+
+bool RepaintDisplay() { return RepaintFrame(DisplayPresentInfo()); }
+
 // --- device lifetime ----------------------------------------------------------------
+
+void InstallDevice(platform::IDevice* d) {
+  FreeAllSurfaces();
+  ClearTextures();
+  SetDevice(d);
+}
 
 bool ResetDevice() {
   platform::IDevice* d = Device();

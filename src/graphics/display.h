@@ -93,8 +93,15 @@ void WindowCanResize(int& outerW, int& outerH);
 
 // What PresentFrame shows: drawing area into the destination rectangle.
 platform::RPresentInfo DisplayPresentInfo();
+// Ends the frame and shows it in the window; a lost device is reset.
+bool PresentDisplay();
+// Shows the last frame again (the window was uncovered or changed).
+bool RepaintDisplay();
 
 // --- device lifetime ----------------------------------------------------------------
+// Installs `d` (not owned; null uninstalls) after freeing, in this order,
+// the drawing surfaces and the textures of the device in use.
+void InstallDevice(platform::IDevice* d);
 // Sizes the back buffer to the desktop (at least the drawing size), clears
 // it, frees every drawing surface and re-applies the render states. The
 // drawing size, viewport, projection and textures stay.

@@ -77,7 +77,7 @@ VQ_HANDLER(F_WindowSetCursor) {
 VQ_HANDLER(F_WindowGetCursor) { Ret(result, double(WindowState().cursor)); }
 VQ_HANDLER(F_WindowSetColor) {
   WindowState().windowColour = I(args, 0);
-  RepaintFrame();
+  RepaintDisplay();
 }
 VQ_HANDLER(F_WindowGetColor) { Ret(result, double(WindowState().windowColour)); }
 VQ_HANDLER(F_WindowSetPosition) { WindowSetPosition(I(args, 0), I(args, 1)); }
@@ -187,10 +187,10 @@ VQ_HANDLER(F_SetSynchronization) { DeviceState().synchronisation = B(args, 0); }
 VQ_HANDLER(F_SetAutomaticDraw) { Globals().automaticDraw = B(args, 0); }
 VQ_HANDLER(F_ScreenRedraw) {
   if (LoopHooks().drawScreen) LoopHooks().drawScreen();
-  PresentFrame();
+  PresentDisplay();
   BeginDrawing();
 }
-VQ_HANDLER(F_ScreenRefresh) { RepaintFrame(); }
+VQ_HANDLER(F_ScreenRefresh) { RepaintDisplay(); }
 VQ_HANDLER(F_ScreenWaitVsync) { Window().WaitVerticalBlank(); }
 
 void SaveScreen(const RValue& name, int x, int y, int w, int h) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/renderer.h"
+#include "graphics/textures.h"
 
 using platform::PrimitiveKind;
 using platform::RVertex;
@@ -26,7 +27,7 @@ RVertex V(double x, double y, uint32_t c) {
   return RVertex{float(x), float(y), float(DeviceState().drawingDepth), c, 0, 0};
 }
 
-void Send(PrimitiveKind k, const std::vector<RVertex>& v) { DrawPrimitive(k, -1, v.data(), v.size()); }
+void Send(PrimitiveKind k, const std::vector<RVertex>& v) { DrawPrimitive(k, 0, v.data(), v.size()); }
 
 // Corners ordered and the far edges nudged past whole numbers, so a filled
 // rectangle covers its last row and column.
@@ -151,12 +152,12 @@ void SetCirclePrecision(int n) {
 
 void DrawPoint(double x, double y, uint32_t c) {
   RVertex v = V(x, y, c);
-  DrawPrimitive(PrimitiveKind::PointList, -1, &v, 1);
+  DrawPrimitive(PrimitiveKind::PointList, 0, &v, 1);
 }
 
 void DrawLine(double x1, double y1, double x2, double y2, uint32_t c1, uint32_t c2) {
   RVertex v[2] = {V(x1, y1, c1), V(x2, y2, c2)};
-  DrawPrimitive(PrimitiveKind::LineList, -1, v, 2);
+  DrawPrimitive(PrimitiveKind::LineList, 0, v, 2);
 }
 
 void DrawLineWidth(double x1, double y1, double x2, double y2, double w, uint32_t c1, uint32_t c2) {
@@ -297,5 +298,5 @@ void PrimitiveEnd() {
     default: count = n >= 2 ? n - 2 : 0; break;
   }
   if (count < 1) return;
-  DrawPrimitive(PrimitiveKind(k), gDraw.primitiveTexture, gDraw.primitive.data(), n);
+  DrawPrimitive(PrimitiveKind(k), DeviceTextureOf(gDraw.primitiveTexture), gDraw.primitive.data(), n);
 }

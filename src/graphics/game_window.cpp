@@ -42,7 +42,7 @@ void DrawScreenHook() { DrawScreen(); }
 
 void PresentHook() {
   DumpFrameIfListed(Globals().stepCounter);
-  PresentFrame();
+  PresentDisplay();
   BeginDrawing();
 }
 
@@ -75,15 +75,13 @@ bool OpenGameWindow(const RWindowRequest& r, std::string& error) {
   }
   gOpen = std::move(o);
   SetWindow(gOpen.window.get());
-  SetDevice(gOpen.device);
+  InstallDevice(gOpen.device);
   return true;
 }
 
 void CloseGameWindow() {
   if (!gOpen.window) return;
-  FreeAllSurfaces();
-  ClearTextures();
-  SetDevice(nullptr);
+  InstallDevice(nullptr);
   SetWindow(nullptr);
   gOpen = ROpenedWindow{};
 }
@@ -100,7 +98,7 @@ bool StartDisplay(const RGameSettings& s, bool headless, std::string& error) {
   r.headless = headless;
   r.onExpose = [] {
     RecordGeometry();
-    RepaintFrame();
+    RepaintDisplay();
   };
   if (!OpenGameWindow(r, error)) {
     error = "Failed to initialize drawing surfaces. Please check that your graphics card meets the minimum "

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "graphics/matrix.h"
-#include "graphics/display.h"
-#include "graphics/textures.h"
 
 using platform::BlendFactor;
 using platform::RVertex;
@@ -24,11 +22,6 @@ int64_t gDrawCalls = 0;
 // The pending batch: triangles of quads sharing one texture.
 std::vector<RVertex> gBatch;
 platform::DeviceTexture gBatchTexture = 0;
-
-platform::DeviceTexture DeviceTextureOf(int32_t tex) {
-  const RTexture* t = TextureInfo(tex);
-  return t == nullptr ? 0 : t->texture;
-}
 
 platform::RRenderState BuildRenderState() {
   platform::RRenderState s;
@@ -70,7 +63,6 @@ void ResetDeviceState() {
 
 void SetDevice(platform::IDevice* d) {
   if (gDevice != nullptr) FlushBatch();
-  ClearTextures();
   gBatch.clear();
   gDevice = d;
   gSceneOpen = false;
@@ -173,21 +165,17 @@ bool BeginDrawing() {
   return true;
 }
 
-bool PresentFrame() {
+bool PresentFrame(const platform::RPresentInfo& where) {
   if (gDevice == nullptr) return false;
   FlushBatch();
   gSceneOpen = false;
-  if (!gDevice->Present(DisplayPresentInfo())) {
-    ResetDevice();
-    return false;
-  }
-  return true;
+  return gDevice->Present(where);
 }
 
-bool RepaintFrame() {
+bool RepaintFrame(const platform::RPresentInfo& where) {
   if (gDevice == nullptr) return false;
   FlushBatch();
-  return gDevice->Present(DisplayPresentInfo());
+  return gDevice->Present(where);
 }
 
 uint32_t DeviceColour(int32_t gameColour, double alpha) {
@@ -204,9 +192,8 @@ int32_t GameColour(uint32_t d) {
   return int32_t(r | (g << 8) | (b << 16));
 }
 
-void DrawQuad(int32_t tex, const RQuadCorner c[4]) {
+void DrawQuad(platform::DeviceTexture t, const RQuadCorner c[4]) {
   if (gDevice == nullptr) return;
-  platform::DeviceTexture t = DeviceTextureOf(tex);
   if (!gBatch.empty() && t != gBatchTexture) FlushBatch();
   gBatchTexture = t;
   float z = float(gState.drawingDepth);
@@ -217,18 +204,18 @@ void DrawQuad(int32_t tex, const RQuadCorner c[4]) {
   gBatch.insert(gBatch.end(), {v0, v1, v2, v0, v2, v3});
 }
 
-void DrawQuadRect(int32_t tex, double x1, double y1, double x2, double y2, double u1, double v1, double u2,
+void DrawQuadRect(platform::DeviceTexture tex, double x1, double y1, double x2, double y2, double u1, double v1, double u2,
                   double v2, uint32_t color) {
   RQuadCorner c[4] = {{x1, y1, u1, v1, color}, {x2, y1, u2, v1, color}, {x2, y2, u2, v2, color},
                       {x1, y2, u1, v2, color}};
   DrawQuad(tex, c);
 }
 
-void DrawPrimitive(platform::PrimitiveKind kind, int32_t tex, const RVertex* v, size_t n) {
+void DrawPrimitive(platform::PrimitiveKind kind, platform::DeviceTexture tex, const RVertex* v, size_t n) {
   if (gDevice == nullptr || n == 0) return;
   FlushBatch();
   ++gDrawCalls;
-  gDevice->Draw(kind, DeviceTextureOf(tex), v, n);
+  gDevice->Draw(kind, tex, v, n);
 }
 
 void FlushBatch() {

@@ -17,8 +17,9 @@
 // The device in use (null: none, every drawing entry point does nothing).
 platform::IDevice* Device();
 // Installs `d` (not owned) as the device and applies the render states, the
-// viewport and the projection for the drawing size, and empties the texture
-// list (a new device holds none of the old textures). Null uninstalls.
+// viewport and the projection for the drawing size. Null uninstalls. The
+// display frees surfaces and textures of the old device first
+// (InstallDevice).
 void SetDevice(platform::IDevice* d);
 
 // The game-level device state. The 3D fields are stored for the 3D layer.
@@ -75,10 +76,12 @@ const int* CurrentViewport();
 
 // --- frames -------------------------------------------------------------------------
 bool BeginDrawing();  // false without device
-// Ends the frame and presents the drawing area into the window rectangle
-// given by the display layer (see Graphics_Display.h).
-bool PresentFrame();
-bool RepaintFrame();
+// Ends the frame and presents the drawing area as `where` says (the
+// display's present rectangle). False without device or when the device
+// was lost; the display then resets it.
+bool PresentFrame(const platform::RPresentInfo& where);
+// Presents the last frame again (the window was uncovered or changed).
+bool RepaintFrame(const platform::RPresentInfo& where);
 
 // --- batched drawing ----------------------------------------------------------------
 // Colour 0xAARRGGBB from a game colour (red in the low byte) and alpha
@@ -92,15 +95,15 @@ struct RQuadCorner {
   double u = 0, v = 0;
   uint32_t color = 0xFFFFFFFFu;
 };
-// A quad of texture id `tex` (a Graphics_Texture id; -1 none) with corners
-// top-left, top-right, bottom-right, bottom-left. z is the drawing depth.
-void DrawQuad(int32_t tex, const RQuadCorner corners[4]);
+// A quad of the device texture `tex` (0: none) with corners top-left,
+// top-right, bottom-right, bottom-left. z is the drawing depth.
+void DrawQuad(platform::DeviceTexture tex, const RQuadCorner corners[4]);
 // Axis-aligned convenience: (x1, y1)-(x2, y2) with uv (u1, v1)-(u2, v2) and
 // one colour for all corners.
-void DrawQuadRect(int32_t tex, double x1, double y1, double x2, double y2, double u1, double v1, double u2,
+void DrawQuadRect(platform::DeviceTexture tex, double x1, double y1, double x2, double y2, double u1, double v1, double u2,
                   double v2, uint32_t color);
-// Any primitive, untextured when tex is -1; vertices' z is used as given.
-void DrawPrimitive(platform::PrimitiveKind kind, int32_t tex, const platform::RVertex* v, size_t n);
+// Any primitive, untextured when tex is 0; vertices' z is used as given.
+void DrawPrimitive(platform::PrimitiveKind kind, platform::DeviceTexture tex, const platform::RVertex* v, size_t n);
 // Sends the pending batch now.
 void FlushBatch();
 // Number of device draw calls made since the last reset of the counter

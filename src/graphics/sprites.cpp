@@ -1,7 +1,6 @@
 #include "graphics/sprites.h"
 
-#include "graphics/backgrounds.h"
-#include "graphics/fonts.h"
+#include "gamedata/resource_file.h"
 #include "graphics/textures.h"
 #include "gamedata/sprite.h"
 #include "platform/files.h"
@@ -27,15 +26,6 @@ void CreateSpriteTextures(CSprite& s) {
     s.textures[i] = TextureFromBitmap(&s.images[i]);
     PreloadTexture(s.textures[i]);
   }
-}
-
-void PrepareSpriteTextures() {
-  CGameData* data = GameData();
-  if (!data) return;
-  PrepareBackgroundTextures();
-  for (size_t i = 0; i < data->sprites.Count(); ++i)
-    if (CSprite* s = data->sprites.Get(int64_t(i))) CreateSpriteTextures(*s);
-  PrepareFontTextures();
 }
 
 bool ReadSpriteFile(const std::vector<uint8_t>& bytes, CSprite& target) {

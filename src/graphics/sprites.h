@@ -1,5 +1,5 @@
 // Sprite runtime: textures of the game's sprites and the sprite file format
-// (".vqspr"), and the one call that gives every image resource its textures.
+// (".vqspr").
 #pragma once
 
 #include <cstdint>
@@ -8,17 +8,10 @@
 
 class CSprite;
 
-// The magic number in front of sprite and background files.
-constexpr int32_t kResourceFileMagic = 1234321;
-
 // Frees a sprite's textures, then makes one per subimage (ids kept in
 // `textures`, -1 where creation failed).
 void CreateSpriteTextures(CSprite& s);
 void FreeSpriteTextures(CSprite& s);
-
-// Textures for every background, sprite and font of the game, in that
-// order; called once the display's device exists (and after a device reset).
-void PrepareSpriteTextures();
 
 // Reads a sprite file into `target`. A file that is missing, unreadable,
 // without the magic number, corrupt or of another version leaves `target`

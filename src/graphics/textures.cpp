@@ -222,7 +222,7 @@ void EmitQuad(int32_t id, double x, double y, double l, double t, double r, doub
     for (int i = 0; i < 4; ++i)
       c[i] = {x + lx[i] * cs + ly[i] * sn, y - lx[i] * sn + ly[i] * cs, us[i], vs[i], col[i]};
   }
-  DrawQuad(id, c);
+  DrawQuad(DeviceTextureOf(id), c);
 }
 
 }  // namespace
@@ -295,4 +295,9 @@ void DrawTextureTiled(int32_t id, bool hrepeat, bool vrepeat, double xorigin, do
     }
     if (copies > kMaxCopies || !hrepeat) break;
   }
+}
+
+platform::DeviceTexture DeviceTextureOf(int32_t tex) {
+  const RTexture* t = TextureInfo(tex);
+  return t == nullptr ? 0 : t->texture;
 }

@@ -45,6 +45,8 @@ void PreloadTexture(int32_t id);
 void SetTexturePriority(int32_t id, int priority);
 // Empties the list (device creation); frees what the current device holds.
 void ClearTextures();
+// The device texture of a texture id; 0 for -1 or an id without one.
+platform::DeviceTexture DeviceTextureOf(int32_t tex);
 // Frees every render-target texture (device reset); returns their ids.
 std::vector<int32_t> FreeRenderTargetTextures();
 int32_t TextureCount();  // length of the list, free entries included

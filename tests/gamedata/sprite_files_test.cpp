@@ -6,6 +6,7 @@
 #include "gamedata/sprite.h"
 #include "graphics/sprites.h"
 #include "base/byte_stream.h"
+#include "gamedata/resource_file.h"
 
 namespace {
 

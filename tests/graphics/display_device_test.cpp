@@ -37,13 +37,11 @@ platform::IDevice* GLDevice(std::string* why) {
 }
 
 void InstallDevice(platform::IDevice* d) {
-  FreeAllSurfaces();
-  ClearTextures();
-  SetDevice(nullptr);
+  ::InstallDevice(nullptr);
   ResetDeviceState();
   ResetDrawState();
   ResetWindowState();
-  SetDevice(d);
+  ::InstallDevice(d);
   if (d != nullptr) d->SetRenderState(platform::RRenderState{});
   ApplyRenderStates();
 }

@@ -21,6 +21,7 @@
 #include "world/room_state.h"
 #include "world/game_globals.h"
 #include "world/game_world.h"
+#include "graphics/display.h"
 
 class SpriteTest : public ::testing::Test {
  protected:
@@ -32,7 +33,7 @@ class SpriteTest : public ::testing::Test {
     ResetErrorReports();
     ResetDeviceState();
     ResetDrawState();
-    SetDevice(&device);
+    InstallDevice(&device);
     AttachWorld(&data);
     auto room = std::make_unique<CRoom>();
     room->width = 200;
@@ -48,7 +49,7 @@ class SpriteTest : public ::testing::Test {
   void TearDown() override {
     FlushBatch();
     AttachWorld(nullptr);
-    SetDevice(nullptr);
+    InstallDevice(nullptr);
     ResetErrorReports();
   }
 
