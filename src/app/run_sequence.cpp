@@ -39,6 +39,7 @@
 #include "world/game_loop.h"
 #include "world/game_world.h"
 #include "app/register_functions.h"
+#include "app/runtime_reset.h"
 #include "script/script_init.h"
 
 namespace {
@@ -131,6 +132,7 @@ void AttachGame(CGameData& data, const RunnerOptions& o) {
 
 // Load, prepare and run; false when the run ended on a failure (already shown).
 bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOptions& o) {
+  ResetRuntime();
   RegisterAllFunctions();
   InputOptions() = RInputOptions{o.headless, o.input, o.record};
   DisplayOptions() = RDisplayOptions{o.headless, o.frames, o.framesDir};

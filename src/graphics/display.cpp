@@ -10,15 +10,16 @@
 #include "graphics/textures.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
+#include "graphics/draw.h"
 
 namespace {
 
-RWindowState gWin;
-platform::CNullWindow gNullWindow;
-platform::IWindow* gWindow = &gNullWindow;
-RViewPort gPorts[kViewPorts];
-int gActivePorts = 0;
-std::optional<platform::RDisplayMode> gRequestedMode;
+RWindowState g_win;
+platform::CNullWindow g_nullWindow;
+platform::IWindow* g_window = &g_nullWindow;
+RViewPort g_ports[kViewPorts];
+int g_activePorts = 0;
+std::optional<platform::RDisplayMode> g_requestedMode;
 
 int Round(double v) { return int(std::nearbyint(v)); }
 
@@ -35,13 +36,13 @@ void RotateInto(double cxp, double cyp, double r, double t, double a, double& ox
 
 }  // namespace
 
-RWindowState& WindowState() { return gWin; }
-platform::IWindow& Window() { return *gWindow; }
-void SetWindow(platform::IWindow* w) { gWindow = w == nullptr ? &gNullWindow : w; }
+RWindowState& WindowState() { return g_win; }
+platform::IWindow& Window() { return *g_window; }
+void SetWindow(platform::IWindow* w) { g_window = w == nullptr ? &g_nullWindow : w; }
 void ResetWindowState() {
-  gWin = RWindowState{};
+  g_win = RWindowState{};
   ClearViewPorts();
-  gRequestedMode.reset();
+  g_requestedMode.reset();
 }
 
 RRect DestinationRect(int cw, int ch, int rw, int rh, double scale) {
@@ -82,28 +83,28 @@ void RegionToClient(double x, double y, int cw, int ch, int rw, int rh, double s
 
 void SetViewPort(int index, const RViewPort& v) {
   if (index < 0 || index >= kViewPorts) return;
-  if (gPorts[index].active && !v.active) --gActivePorts;
-  if (!gPorts[index].active && v.active) ++gActivePorts;
-  gPorts[index] = v;
+  if (g_ports[index].active && !v.active) --g_activePorts;
+  if (!g_ports[index].active && v.active) ++g_activePorts;
+  g_ports[index] = v;
 }
 
 void ClearViewPort(int index) {
   if (index < 0 || index >= kViewPorts) return;
-  if (gPorts[index].active) --gActivePorts;
-  gPorts[index].active = false;
+  if (g_ports[index].active) --g_activePorts;
+  g_ports[index].active = false;
 }
 
 void ClearViewPorts() {
-  for (RViewPort& p : gPorts) p = RViewPort{};
-  gActivePorts = 0;
+  for (RViewPort& p : g_ports) p = RViewPort{};
+  g_activePorts = 0;
 }
 
 const RViewPort* ViewPortEntry(int index) {
   if (index < 0 || index >= kViewPorts) return nullptr;
-  return &gPorts[index];
+  return &g_ports[index];
 }
 
-int ActiveViewPorts() { return gActivePorts; }
+int ActiveViewPorts() { return g_activePorts; }
 
 void RegionToRoomThrough(const RViewPort& v, double x, double y, double& rx, double& ry) {
   if (!v.active || v.portW == 0 || v.portH == 0) {
@@ -141,7 +142,7 @@ void RoomToRegion(int view, double x, double y, double& rx, double& ry) {
 void WindowToRegion(double px, double py, double& x, double& y) {
   int cx, cy, cw, ch;
   Window().GetClientRect(cx, cy, cw, ch);
-  ClientToRegion(px - cx, py - cy, cw, ch, gWin.regionWidth, gWin.regionHeight, gWin.regionScale, x, y);
+  ClientToRegion(px - cx, py - cy, cw, ch, g_win.regionWidth, g_win.regionHeight, g_win.regionScale, x, y);
 }
 
 void WindowToRoom(double px, double py, double& x, double& y) {
@@ -149,9 +150,9 @@ void WindowToRoom(double px, double py, double& x, double& y) {
   WindowToRegion(px, py, gx, gy);
   x = gx;
   y = gy;
-  if (gActivePorts == 0) return;
+  if (g_activePorts == 0) return;
   for (int i = kViewPorts - 1; i >= 0; --i) {
-    const RViewPort& v = gPorts[i];
+    const RViewPort& v = g_ports[i];
     if (!v.active) continue;
     RegionToRoomThrough(v, gx, gy, x, y);
     if (x >= v.viewX && x < v.viewX + v.viewW && y >= v.viewY && y < v.viewY + v.viewH) return;
@@ -173,67 +174,67 @@ void WindowToRoomInView(int view, double px, double py, double& x, double& y) {
 void SetMouseRegion(double x, double y) {
   int cx, cy, cw, ch, dx, dy;
   Window().GetClientRect(cx, cy, cw, ch);
-  RegionToClient(x, y, cw, ch, gWin.regionWidth, gWin.regionHeight, gWin.regionScale, dx, dy);
+  RegionToClient(x, y, cw, ch, g_win.regionWidth, g_win.regionHeight, g_win.regionScale, dx, dy);
   Window().SetMouse(cx + dx, cy + dy);
 }
 
 // --- window operations --------------------------------------------------------------
 
 void RecordGeometry() {
-  if (gWin.fullScreen || gWin.updating) return;
-  Window().GetClientRect(gWin.windowX, gWin.windowY, gWin.clientWidth, gWin.clientHeight);
+  if (g_win.fullScreen || g_win.updating) return;
+  Window().GetClientRect(g_win.windowX, g_win.windowY, g_win.clientWidth, g_win.clientHeight);
 }
 
 void ApplyGeometry() {
-  gWin.updating = true;
-  platform::RWindowStyle s{gWin.fullScreen, gWin.showBorder, gWin.showIcons, gWin.sizeable, gWin.stayOnTop};
+  g_win.updating = true;
+  platform::RWindowStyle s{g_win.fullScreen, g_win.showBorder, g_win.showIcons, g_win.sizeable, g_win.stayOnTop};
   Window().SetStyle(s);
-  if (!gWin.fullScreen) Window().SetClientRect(gWin.windowX, gWin.windowY, gWin.clientWidth, gWin.clientHeight);
-  gWin.updating = false;
+  if (!g_win.fullScreen) Window().SetClientRect(g_win.windowX, g_win.windowY, g_win.clientWidth, g_win.clientHeight);
+  g_win.updating = false;
 }
 
 void WindowSetFullScreen(bool on) {
-  if (on == gWin.fullScreen) return;
+  if (on == g_win.fullScreen) return;
   RecordGeometry();
-  gWin.fullScreen = on;
+  g_win.fullScreen = on;
   ApplyGeometry();
 }
 
-void WindowSetShowBorder(bool on) { RecordGeometry(); gWin.showBorder = on; ApplyGeometry(); }
-void WindowSetShowIcons(bool on) { RecordGeometry(); gWin.showIcons = on; ApplyGeometry(); }
-void WindowSetSizeable(bool on) { RecordGeometry(); gWin.sizeable = on; ApplyGeometry(); }
-void WindowSetStayOnTop(bool on) { gWin.stayOnTop = on; ApplyGeometry(); }
+void WindowSetShowBorder(bool on) { RecordGeometry(); g_win.showBorder = on; ApplyGeometry(); }
+void WindowSetShowIcons(bool on) { RecordGeometry(); g_win.showIcons = on; ApplyGeometry(); }
+void WindowSetSizeable(bool on) { RecordGeometry(); g_win.sizeable = on; ApplyGeometry(); }
+void WindowSetStayOnTop(bool on) { g_win.stayOnTop = on; ApplyGeometry(); }
 
 namespace {
 void KeepScaledMinimum() {
-  if (gWin.regionScale <= 0) return;
-  gWin.clientWidth = std::max(gWin.clientWidth, Round(gWin.regionWidth * gWin.regionScale));
-  gWin.clientHeight = std::max(gWin.clientHeight, Round(gWin.regionHeight * gWin.regionScale));
+  if (g_win.regionScale <= 0) return;
+  g_win.clientWidth = std::max(g_win.clientWidth, Round(g_win.regionWidth * g_win.regionScale));
+  g_win.clientHeight = std::max(g_win.clientHeight, Round(g_win.regionHeight * g_win.regionScale));
 }
 }  // namespace
 
 void WindowSetPosition(int x, int y) {
   RecordGeometry();
-  gWin.windowX = x;
-  gWin.windowY = y;
+  g_win.windowX = x;
+  g_win.windowY = y;
   KeepScaledMinimum();
   ApplyGeometry();
 }
 
 void WindowSetSize(int w, int h) {
   RecordGeometry();
-  gWin.clientWidth = w;
-  gWin.clientHeight = h;
+  g_win.clientWidth = w;
+  g_win.clientHeight = h;
   KeepScaledMinimum();
   ApplyGeometry();
 }
 
 void WindowSetRectangle(int x, int y, int w, int h) {
   RecordGeometry();
-  gWin.windowX = x;
-  gWin.windowY = y;
-  gWin.clientWidth = w;
-  gWin.clientHeight = h;
+  g_win.windowX = x;
+  g_win.windowY = y;
+  g_win.clientWidth = w;
+  g_win.clientHeight = h;
   KeepScaledMinimum();
   ApplyGeometry();
 }
@@ -241,14 +242,14 @@ void WindowSetRectangle(int x, int y, int w, int h) {
 void WindowCenter() {
   RecordGeometry();
   platform::RDisplayMode d = Window().DesktopMode();
-  WindowSetPosition((d.width - gWin.clientWidth) / 2, (d.height - gWin.clientHeight) / 2);
+  WindowSetPosition((d.width - g_win.clientWidth) / 2, (d.height - g_win.clientHeight) / 2);
 }
 
 void WindowDefault() {
-  int w = gWin.regionWidth, h = gWin.regionHeight;
-  if (gWin.regionScale > 0) {
-    w = Round(w * gWin.regionScale);
-    h = Round(h * gWin.regionScale);
+  int w = g_win.regionWidth, h = g_win.regionHeight;
+  if (g_win.regionScale > 0) {
+    w = Round(w * g_win.regionScale);
+    h = Round(h * g_win.regionScale);
   }
   platform::RDisplayMode d = Window().DesktopMode();
   WindowSetRectangle((d.width - w) / 2, (d.height - h) / 2, w, h);
@@ -256,16 +257,16 @@ void WindowDefault() {
 
 namespace {
 void AdaptToRegion(bool adapt) {
-  if (gWin.regionScale > 0) {
-    int sw = Round(gWin.regionWidth * gWin.regionScale), sh = Round(gWin.regionHeight * gWin.regionScale);
+  if (g_win.regionScale > 0) {
+    int sw = Round(g_win.regionWidth * g_win.regionScale), sh = Round(g_win.regionHeight * g_win.regionScale);
     RecordGeometry();
     if (adapt) {
-      gWin.clientWidth = sw;
-      gWin.clientHeight = sh;
+      g_win.clientWidth = sw;
+      g_win.clientHeight = sh;
       ApplyGeometry();
-    } else if (gWin.clientWidth < sw || gWin.clientHeight < sh) {
-      gWin.clientWidth = std::max(gWin.clientWidth, sw);
-      gWin.clientHeight = std::max(gWin.clientHeight, sh);
+    } else if (g_win.clientWidth < sw || g_win.clientHeight < sh) {
+      g_win.clientWidth = std::max(g_win.clientWidth, sw);
+      g_win.clientHeight = std::max(g_win.clientHeight, sh);
       ApplyGeometry();
     }
   }
@@ -274,18 +275,18 @@ void AdaptToRegion(bool adapt) {
 }  // namespace
 
 void WindowSetRegionSize(int w, int h, bool adapt) {
-  if (w >= 1) gWin.regionWidth = w;
-  if (h >= 1) gWin.regionHeight = h;
+  if (w >= 1) g_win.regionWidth = w;
+  if (h >= 1) g_win.regionHeight = h;
   AdaptToRegion(adapt);
 }
 
 void WindowSetRegionScale(double scale, bool adapt) {
-  gWin.regionScale = scale;
+  g_win.regionScale = scale;
   AdaptToRegion(adapt);
 }
 
 void WindowCanResize(int& outerW, int& outerH) {
-  if (gWin.updating || gWin.regionScale <= 0) return;
+  if (g_win.updating || g_win.regionScale <= 0) return;
   int cx, cy, cw, ch;
   Window().GetClientRect(cx, cy, cw, ch);
   (void)cx;
@@ -293,8 +294,8 @@ void WindowCanResize(int& outerW, int& outerH) {
   // The border is whatever the outer size adds to the client area; the
   // window layer reports client sizes, so the border is 0 here unless the
   // caller passes outer sizes that differ.
-  outerW = std::max(outerW, Round(gWin.regionWidth * gWin.regionScale));
-  outerH = std::max(outerH, Round(gWin.regionHeight * gWin.regionScale));
+  outerW = std::max(outerW, Round(g_win.regionWidth * g_win.regionScale));
+  outerH = std::max(outerH, Round(g_win.regionHeight * g_win.regionScale));
 }
 
 platform::RPresentInfo DisplayPresentInfo() {
@@ -303,12 +304,12 @@ platform::RPresentInfo DisplayPresentInfo() {
   p.srcHeight = DrawingHeight();
   int cx, cy, cw, ch;
   Window().GetClientRect(cx, cy, cw, ch);
-  RRect r = DestinationRect(cw, ch, gWin.regionWidth, gWin.regionHeight, gWin.regionScale);
+  RRect r = DestinationRect(cw, ch, g_win.regionWidth, g_win.regionHeight, g_win.regionScale);
   p.destX = r.x;
   p.destY = r.y;
   p.destW = r.w;
   p.destH = r.h;
-  uint32_t c = uint32_t(gWin.windowColour);
+  uint32_t c = uint32_t(g_win.windowColour);
   p.windowColor = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
   p.vsync = DeviceState().synchronisation;
   return p;
@@ -356,7 +357,7 @@ platform::RDisplayMode CurrentDisplayMode() {
   platform::RDisplayMode m = Window().DesktopMode();
   // A 24-bit desktop holds the same pixels as a 32-bit one.
   if (m.bitsPerPixel == 24) m.bitsPerPixel = 32;
-  if (gRequestedMode) return *gRequestedMode;
+  if (g_requestedMode) return *g_requestedMode;
   return m;
 }
 
@@ -380,12 +381,12 @@ bool TestDisplayMode(int w, int h, int frequency, int depth) {
 
 bool SetDisplayMode(int w, int h, int frequency, int depth) {
   bool ok = TestDisplayMode(w, h, frequency, depth);
-  if (ok) gRequestedMode = Merge(w, h, frequency, depth);
+  if (ok) g_requestedMode = Merge(w, h, frequency, depth);
   ResetDevice();
   return ok;
 }
 
-void RestoreDisplayMode() { gRequestedMode.reset(); }
+void RestoreDisplayMode() { g_requestedMode.reset(); }
 
 // --- screen grabs -----------------------------------------------------------------------
 
@@ -434,4 +435,10 @@ bool SaveImageToHostPath(const TBitmap32& b, const std::string& host) {
   }
   if (bytes.empty()) return false;
   return platform::WriteWholeFile(host, bytes);
+}
+
+void ResetGraphicsRuntime() {
+  ResetWindowState();
+  ResetDeviceState();
+  ResetDrawState();
 }

@@ -124,3 +124,7 @@ int32_t ScreenPixel(int x, int y);  // game colour, 0 outside
 bool SaveImageFile(const TBitmap32& b, const std::string& fname);
 // The same for a path of the host (no game-path mapping).
 bool SaveImageToHostPath(const TBitmap32& b, const std::string& path);
+
+// The display's run-time state back to program start, in this order: the
+// window's settings, the device's render states and the drawing state.
+void ResetGraphicsRuntime();

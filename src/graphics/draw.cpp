@@ -11,15 +11,15 @@ using platform::RVertex;
 
 namespace {
 
-RDrawState gDraw;
+RDrawState g_draw;
 
 void FillTables() {
-  int n = gDraw.circlePrecision;
-  gDraw.cosTable.resize(size_t(n) + 1);
-  gDraw.sinTable.resize(size_t(n) + 1);
+  int n = g_draw.circlePrecision;
+  g_draw.cosTable.resize(size_t(n) + 1);
+  g_draw.sinTable.resize(size_t(n) + 1);
   for (int i = 0; i <= n; ++i) {
-    gDraw.cosTable[size_t(i)] = std::cos(2 * M_PI * i / n);
-    gDraw.sinTable[size_t(i)] = std::sin(2 * M_PI * i / n);
+    g_draw.cosTable[size_t(i)] = std::cos(2 * M_PI * i / n);
+    g_draw.sinTable[size_t(i)] = std::sin(2 * M_PI * i / n);
   }
 }
 
@@ -43,27 +43,27 @@ int Channel(int32_t c, int shift) { return int((uint32_t(c) >> shift) & 0xFF); }
 }  // namespace
 
 RDrawState& DrawState() {
-  if (gDraw.cosTable.empty()) FillTables();
-  return gDraw;
+  if (g_draw.cosTable.empty()) FillTables();
+  return g_draw;
 }
 
 void ResetDrawState() {
-  gDraw = RDrawState{};
+  g_draw = RDrawState{};
   FillTables();
 }
 
 // --- colours ----------------------------------------------------------------------------
 
-void SetDrawColour(int32_t c) { gDraw.colour = DeviceColour(c, gDraw.alpha); }
+void SetDrawColour(int32_t c) { g_draw.colour = DeviceColour(c, g_draw.alpha); }
 
 void SetDrawAlpha(double a) {
   if (std::isnan(a)) a = 0;
-  gDraw.alpha = std::clamp(a, 0.0, 1.0);
-  gDraw.colour = DeviceColour(GameColour(gDraw.colour), gDraw.alpha);
+  g_draw.alpha = std::clamp(a, 0.0, 1.0);
+  g_draw.colour = DeviceColour(GameColour(g_draw.colour), g_draw.alpha);
 }
 
-int32_t DrawColourGame() { return GameColour(gDraw.colour); }
-uint32_t WithDrawAlpha(int32_t c) { return DeviceColour(c, gDraw.alpha); }
+int32_t DrawColourGame() { return GameColour(g_draw.colour); }
+uint32_t WithDrawAlpha(int32_t c) { return DeviceColour(c, g_draw.alpha); }
 
 int32_t MakeColour(double r, double g, double b) {
   double v = std::nearbyint(r) + std::nearbyint(g) * 256 + std::nearbyint(b) * 65536;
@@ -145,8 +145,8 @@ int32_t MergeColour(int32_t c1, int32_t c2, double amount) {
 void SetCirclePrecision(int n) {
   n = std::clamp(n, 4, 64);
   n -= n % 4;
-  if (n == gDraw.circlePrecision && !gDraw.cosTable.empty()) return;
-  gDraw.circlePrecision = n;
+  if (n == g_draw.circlePrecision && !g_draw.cosTable.empty()) return;
+  g_draw.circlePrecision = n;
   FillTables();
 }
 
@@ -185,12 +185,12 @@ void DrawRoundRect(double x1, double y1, double x2, double y2, uint32_t centre, 
   double cw = std::min(10.0, std::fabs(x2 - x1)), ch = std::min(10.0, std::fabs(y2 - y1));
   double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
   double dx = std::fabs(x2 - x1) / 2 - cw / 2, dy = std::fabs(y2 - y1) / 2 - ch / 2;
-  int n = gDraw.circlePrecision, q = n / 4;
+  int n = g_draw.circlePrecision, q = n / 4;
   std::vector<RVertex> v = {V(cx, cy, centre)};
   const double ax[4] = {cx + dx, cx - dx, cx - dx, cx + dx}, ay[4] = {cy + dy, cy + dy, cy - dy, cy - dy};
   for (int a = 0; a < 4; ++a)
     for (int i = a * q; i <= (a == 3 ? n : (a + 1) * q); ++i)
-      v.push_back(V(ax[a] + cw * gDraw.cosTable[size_t(i)] / 2, ay[a] + ch * gDraw.sinTable[size_t(i)] / 2, rim));
+      v.push_back(V(ax[a] + cw * g_draw.cosTable[size_t(i)] / 2, ay[a] + ch * g_draw.sinTable[size_t(i)] / 2, rim));
   v.push_back(v[1]);
   if (outline) {
     // The centre slot takes the repeated point: the strip starts there.
@@ -212,10 +212,10 @@ void DrawTriangle(double x1, double y1, double x2, double y2, double x3, double 
 void DrawEllipse(double x1, double y1, double x2, double y2, uint32_t centre, uint32_t rim, bool outline) {
   DrawState();
   double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = std::fabs(x1 - x2) / 2, ry = std::fabs(y1 - y2) / 2;
-  int n = gDraw.circlePrecision;
+  int n = g_draw.circlePrecision;
   std::vector<RVertex> v = {V(cx, cy, centre)};
   for (int i = 0; i <= n; ++i)
-    v.push_back(V(cx + rx * gDraw.cosTable[size_t(i)], cy + ry * gDraw.sinTable[size_t(i)], rim));
+    v.push_back(V(cx + rx * g_draw.cosTable[size_t(i)], cy + ry * g_draw.sinTable[size_t(i)], rim));
   if (outline) {
     v[0] = v[size_t(n)];  // the rim point before the closing one
     Send(PrimitiveKind::LineStrip, v);
@@ -229,7 +229,7 @@ void DrawArrow(double x1, double y1, double x2, double y2, double size) {
   if (L == 0) return;
   double s = std::min(size, L);
   double dx = (x2 - x1) * s / L, dy = (y2 - y1) * s / L;
-  uint32_t c = gDraw.colour;
+  uint32_t c = g_draw.colour;
   DrawLine(x1, y1, x2, y2, c, c);
   DrawTriangle(x2 - dx - dy / 3, y2 - dy + dx / 3, x2, y2, x2 - dx + dy / 3, y2 - dy - dx / 3, c, c, c, false);
 }
@@ -239,7 +239,7 @@ void DrawButton(double x1, double y1, double x2, double y2, bool up) {
   uint32_t first = up ? white : grey, second = up ? grey : white;
   DrawTriangle(x1, y1, x2, y1, x1, y2, first, first, first, false);
   DrawTriangle(x1, y2, x2, y1, x2, y2, second, second, second, false);
-  uint32_t c[4] = {gDraw.colour, gDraw.colour, gDraw.colour, gDraw.colour};
+  uint32_t c[4] = {g_draw.colour, g_draw.colour, g_draw.colour, g_draw.colour};
   DrawRectangle(x1 + 2, y1 + 2, x2 - 2, y2 - 2, c, false);
 }
 
@@ -272,23 +272,23 @@ void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, in
 // --- user primitives ----------------------------------------------------------------
 
 void PrimitiveBegin(int kind, int32_t texture) {
-  gDraw.primitiveKind = kind;
-  gDraw.primitiveTexture = texture;
-  gDraw.primitive.clear();
+  g_draw.primitiveKind = kind;
+  g_draw.primitiveTexture = texture;
+  g_draw.primitive.clear();
 }
 
 void PrimitiveVertex(double x, double y, double u, double v, uint32_t colour) {
-  if (gDraw.primitive.size() >= kMaxPrimitiveVertices) return;
+  if (g_draw.primitive.size() >= kMaxPrimitiveVertices) return;
   RVertex p = V(x, y, colour);
   p.u = float(u);
   p.v = float(v);
-  gDraw.primitive.push_back(p);
+  g_draw.primitive.push_back(p);
 }
 
 void PrimitiveEnd() {
-  int k = gDraw.primitiveKind;
+  int k = g_draw.primitiveKind;
   if (k < 1 || k > 6) return;
-  size_t n = gDraw.primitive.size();
+  size_t n = g_draw.primitive.size();
   size_t count = 0;
   switch (k) {
     case 1: count = n; break;
@@ -298,5 +298,5 @@ void PrimitiveEnd() {
     default: count = n >= 2 ? n - 2 : 0; break;
   }
   if (count < 1) return;
-  DrawPrimitive(PrimitiveKind(k), DeviceTextureOf(gDraw.primitiveTexture), gDraw.primitive.data(), n);
+  DrawPrimitive(PrimitiveKind(k), DeviceTextureOf(g_draw.primitiveTexture), g_draw.primitive.data(), n);
 }

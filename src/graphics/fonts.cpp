@@ -12,7 +12,7 @@
 
 namespace {
 
-bool gDefaultMade = false;
+bool g_defaultMade = false;
 
 CFont& DefaultFontSlot() {
   static CFont font;
@@ -36,7 +36,7 @@ void PrepareFontTextures() {
     for (size_t i = 0; i < fonts->Count(); ++i)
       if (CFont* f = fonts->Get(int64_t(i))) MakeFontTexture(*f);
   // A new device holds none of the old textures.
-  if (gDefaultMade) MakeFontTexture(DefaultFontSlot());
+  if (g_defaultMade) MakeFontTexture(DefaultFontSlot());
 }
 
 CFont* FontOf(int64_t id) {
@@ -46,8 +46,8 @@ CFont* FontOf(int64_t id) {
 
 CFont& DefaultFont() {
   CFont& font = DefaultFontSlot();
-  if (!gDefaultMade) {
-    gDefaultMade = true;
+  if (!g_defaultMade) {
+    g_defaultMade = true;
     CreateFontFromSystemFont(font, "Arial", 12, false, false, 32, 127);
   } else if (!TextureExists(font.texture)) {
     MakeFontTexture(font);  // made before the device existed

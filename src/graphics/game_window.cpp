@@ -23,11 +23,11 @@ class CMemoryGameWindow : public platform::CNullWindow {
   platform::CRecordDevice device{1024, 768};
 };
 
-GameWindowFactory gFactory = nullptr;
-ROpenedWindow gOpen;
-std::set<int64_t> gFrames;
-std::set<int64_t> gDumped;
-std::string gFramesDir;
+GameWindowFactory g_factory = nullptr;
+ROpenedWindow g_open;
+std::set<int64_t> g_frames;
+std::set<int64_t> g_dumped;
+std::string g_framesDir;
 
 ROpenedWindow MemoryWindow(const RWindowRequest& r) {
   auto w = std::make_unique<CMemoryGameWindow>();
@@ -47,12 +47,12 @@ void PresentHook() {
 }
 
 void MessagesHook() {
-  if (gOpen.window) gOpen.window->ProcessEvents();
+  if (g_open.window) g_open.window->ProcessEvents();
 }
 
 }  // namespace
 
-void SetGameWindowFactory(GameWindowFactory f) { gFactory = f; }
+void SetGameWindowFactory(GameWindowFactory f) { g_factory = f; }
 
 RDisplayOptions& DisplayOptions() {
   static RDisplayOptions o;
@@ -62,8 +62,8 @@ RDisplayOptions& DisplayOptions() {
 bool OpenGameWindow(const RWindowRequest& r, std::string& error) {
   CloseGameWindow();
   ROpenedWindow o;
-  if (gFactory != nullptr) {
-    o = gFactory(r, error);
+  if (g_factory != nullptr) {
+    o = g_factory(r, error);
     if (!o.window || o.device == nullptr) {
       if (!r.headless) return false;
       // A machine without any usable GL still runs games headless.
@@ -73,27 +73,25 @@ bool OpenGameWindow(const RWindowRequest& r, std::string& error) {
   } else {
     o = MemoryWindow(r);
   }
-  gOpen = std::move(o);
-  SetWindow(gOpen.window.get());
-  InstallDevice(gOpen.device);
+  g_open = std::move(o);
+  SetWindow(g_open.window.get());
+  InstallDevice(g_open.device);
   return true;
 }
 
 void CloseGameWindow() {
-  if (!gOpen.window) return;
+  if (!g_open.window) return;
   InstallDevice(nullptr);
   SetWindow(nullptr);
-  gOpen = ROpenedWindow{};
+  g_open = ROpenedWindow{};
 }
 
-bool GameWindowOpen() { return gOpen.window != nullptr; }
+bool GameWindowOpen() { return g_open.window != nullptr; }
 
 bool StartDisplay(const RGameSettings& s, bool headless, std::string& error) {
   static const int kSizes[6][2] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
   static const int kFrequencies[5] = {60, 70, 85, 100, 120};
-  ResetWindowState();
-  ResetDeviceState();
-  ResetDrawState();
+  ResetGraphicsRuntime();
   RWindowRequest r;
   r.headless = headless;
   r.onExpose = [] {
@@ -183,13 +181,13 @@ bool ParseFrameList(const std::string& list, std::set<int64_t>& out) {
 }
 
 bool SetFrameDumps(const std::string& list, const std::string& dir) {
-  gDumped.clear();
-  gFramesDir = dir.empty() ? "." : dir;
-  if (!ParseFrameList(list, gFrames)) {
-    gFrames.clear();
+  g_dumped.clear();
+  g_framesDir = dir.empty() ? "." : dir;
+  if (!ParseFrameList(list, g_frames)) {
+    g_frames.clear();
     return false;
   }
-  if (!gFrames.empty()) platform::CreateDirectories(gFramesDir);
+  if (!g_frames.empty()) platform::CreateDirectories(g_framesDir);
   return true;
 }
 
@@ -200,9 +198,9 @@ std::string FrameFileName(const std::string& dir, int64_t step) {
 }
 
 void DumpFrameIfListed(int64_t step) {
-  if (gFrames.count(step) == 0 || gDumped.count(step) != 0) return;
-  gDumped.insert(step);
+  if (g_frames.count(step) == 0 || g_dumped.count(step) != 0) return;
+  g_dumped.insert(step);
   std::optional<TBitmap32> b = GrabScreen(0, 0, DrawingWidth(), DrawingHeight());
   if (!b) return;
-  SaveImageToHostPath(*b, FrameFileName(gFramesDir, step));
+  SaveImageToHostPath(*b, FrameFileName(g_framesDir, step));
 }

@@ -11,171 +11,171 @@ using platform::RVertex;
 
 namespace {
 
-platform::IDevice* gDevice = nullptr;
-RDeviceState gState;
-bool gAlphaTest = false;
-int gAlphaRef = 0;
-int gViewport[4] = {0, 0, 640, 480};
-bool gSceneOpen = false;
-int64_t gDrawCalls = 0;
+platform::IDevice* g_device = nullptr;
+RDeviceState g_state;
+bool g_alphaTest = false;
+int g_alphaRef = 0;
+int g_viewport[4] = {0, 0, 640, 480};
+bool g_sceneOpen = false;
+int64_t g_drawCalls = 0;
 
 // The pending batch: triangles of quads sharing one texture.
-std::vector<RVertex> gBatch;
-platform::DeviceTexture gBatchTexture = 0;
+std::vector<RVertex> g_batch;
+platform::DeviceTexture g_batchTexture = 0;
 
 platform::RRenderState BuildRenderState() {
   platform::RRenderState s;
-  s.srcBlend = gState.srcBlend;
-  s.destBlend = gState.destBlend;
+  s.srcBlend = g_state.srcBlend;
+  s.destBlend = g_state.destBlend;
   s.blendEnabled = true;
   // Hidden surface removal in 3D mode keeps fully transparent texels out of
   // the depth buffer.
-  bool depthAlpha = gState.mode3D && gState.hiddenSurfaceRemoval;
-  s.alphaTest = gAlphaTest || depthAlpha;
-  s.alphaRef = uint8_t(gAlphaTest ? std::clamp(gAlphaRef, 0, 255) : 0);
-  s.linearFilter = gState.interpolation;
-  s.modulate = gState.textureBlending;
-  s.repeat = gState.textureRepeat;
+  bool depthAlpha = g_state.mode3D && g_state.hiddenSurfaceRemoval;
+  s.alphaTest = g_alphaTest || depthAlpha;
+  s.alphaRef = uint8_t(g_alphaTest ? std::clamp(g_alphaRef, 0, 255) : 0);
+  s.linearFilter = g_state.interpolation;
+  s.modulate = g_state.textureBlending;
+  s.repeat = g_state.textureRepeat;
   return s;
 }
 
 void SendState() {
-  if (gDevice == nullptr) return;
+  if (g_device == nullptr) return;
   platform::RRenderState s = BuildRenderState();
-  if (gDevice->RenderState() == s) return;
+  if (g_device->RenderState() == s) return;
   FlushBatch();
-  gDevice->SetRenderState(s);
+  g_device->SetRenderState(s);
 }
 
 }  // namespace
 
-platform::IDevice* Device() { return gDevice; }
+platform::IDevice* Device() { return g_device; }
 
-RDeviceState& DeviceState() { return gState; }
+RDeviceState& DeviceState() { return g_state; }
 
 void ResetDeviceState() {
   FlushBatch();
-  gState = RDeviceState{};
-  gAlphaTest = false;
-  gAlphaRef = 0;
+  g_state = RDeviceState{};
+  g_alphaTest = false;
+  g_alphaRef = 0;
   ApplyRenderStates();
 }
 
 void SetDevice(platform::IDevice* d) {
-  if (gDevice != nullptr) FlushBatch();
-  gBatch.clear();
-  gDevice = d;
-  gSceneOpen = false;
+  if (g_device != nullptr) FlushBatch();
+  g_batch.clear();
+  g_device = d;
+  g_sceneOpen = false;
   if (d == nullptr) return;
-  gState.drawingWidth = std::min(gState.drawingWidth, d->BackBufferWidth());
-  gState.drawingHeight = std::min(gState.drawingHeight, d->BackBufferHeight());
+  g_state.drawingWidth = std::min(g_state.drawingWidth, d->BackBufferWidth());
+  g_state.drawingHeight = std::min(g_state.drawingHeight, d->BackBufferHeight());
   d->SetRenderTarget(0);
   d->SetViewport(0, 0, d->BackBufferWidth(), d->BackBufferHeight());
   d->Clear(0xFF000000u);
-  SetViewport(0, 0, gState.drawingWidth, gState.drawingHeight);
-  SetProjection(0, 0, gState.drawingWidth, gState.drawingHeight, 0);
+  SetViewport(0, 0, g_state.drawingWidth, g_state.drawingHeight);
+  SetProjection(0, 0, g_state.drawingWidth, g_state.drawingHeight, 0);
   d->SetRenderState(BuildRenderState());
 }
 
 void ApplyRenderStates() {
-  if (gDevice == nullptr) return;
+  if (g_device == nullptr) return;
   FlushBatch();
-  gDevice->SetRenderState(BuildRenderState());
+  g_device->SetRenderState(BuildRenderState());
 }
 
 void SetBlendMode(int64_t kind) {
   switch (kind) {
-    case 1: gState.srcBlend = BlendFactor::SrcAlpha; gState.destBlend = BlendFactor::One; break;
-    case 2: gState.srcBlend = BlendFactor::SrcAlpha; gState.destBlend = BlendFactor::InvSrcColor; break;
-    case 3: gState.srcBlend = BlendFactor::Zero; gState.destBlend = BlendFactor::InvSrcColor; break;
-    default: gState.srcBlend = BlendFactor::SrcAlpha; gState.destBlend = BlendFactor::InvSrcAlpha; break;
+    case 1: g_state.srcBlend = BlendFactor::SrcAlpha; g_state.destBlend = BlendFactor::One; break;
+    case 2: g_state.srcBlend = BlendFactor::SrcAlpha; g_state.destBlend = BlendFactor::InvSrcColor; break;
+    case 3: g_state.srcBlend = BlendFactor::Zero; g_state.destBlend = BlendFactor::InvSrcColor; break;
+    default: g_state.srcBlend = BlendFactor::SrcAlpha; g_state.destBlend = BlendFactor::InvSrcAlpha; break;
   }
   SendState();
 }
 
 void SetBlendModeExt(int64_t src, int64_t dest) {
-  gState.srcBlend = platform::BlendFactorFromInt(src, gState.srcBlend);
-  gState.destBlend = platform::BlendFactorFromInt(dest, gState.destBlend);
+  g_state.srcBlend = platform::BlendFactorFromInt(src, g_state.srcBlend);
+  g_state.destBlend = platform::BlendFactorFromInt(dest, g_state.destBlend);
   SendState();
 }
 
-void SetInterpolation(bool on) { gState.interpolation = on; SendState(); }
-void SetTextureBlending(bool on) { gState.textureBlending = on; SendState(); }
-void SetTextureRepeat(bool on) { gState.textureRepeat = on; SendState(); }
+void SetInterpolation(bool on) { g_state.interpolation = on; SendState(); }
+void SetTextureBlending(bool on) { g_state.textureBlending = on; SendState(); }
+void SetTextureRepeat(bool on) { g_state.textureRepeat = on; SendState(); }
 
 void SetAlphaTest(bool on, int ref) {
-  gAlphaTest = on;
-  gAlphaRef = ref;
+  g_alphaTest = on;
+  g_alphaRef = ref;
   SendState();
 }
 
 void SetDrawingDepth(double depth) {
-  gState.drawingDepth = gState.mode3D ? std::clamp(depth, -16000.0, 16000.0) : 0.0;
+  g_state.drawingDepth = g_state.mode3D ? std::clamp(depth, -16000.0, 16000.0) : 0.0;
 }
 
 void SetDrawingSize(int w, int h) {
-  if (gDevice != nullptr) {
-    w = std::min(w, gDevice->BackBufferWidth());
-    h = std::min(h, gDevice->BackBufferHeight());
+  if (g_device != nullptr) {
+    w = std::min(w, g_device->BackBufferWidth());
+    h = std::min(h, g_device->BackBufferHeight());
   }
   w = std::max(w, 1);
   h = std::max(h, 1);
-  if (w == gState.drawingWidth && h == gState.drawingHeight) return;
-  gState.drawingWidth = w;
-  gState.drawingHeight = h;
+  if (w == g_state.drawingWidth && h == g_state.drawingHeight) return;
+  g_state.drawingWidth = w;
+  g_state.drawingHeight = h;
   SetViewport(0, 0, w, h);
   SetProjection(0, 0, w, h, 0);
 }
 
-int DrawingWidth() { return gState.drawingWidth; }
-int DrawingHeight() { return gState.drawingHeight; }
+int DrawingWidth() { return g_state.drawingWidth; }
+int DrawingHeight() { return g_state.drawingHeight; }
 
 void SetViewport(int x, int y, int w, int h) {
-  gViewport[0] = x;
-  gViewport[1] = y;
-  gViewport[2] = w;
-  gViewport[3] = h;
-  if (gDevice == nullptr) return;
+  g_viewport[0] = x;
+  g_viewport[1] = y;
+  g_viewport[2] = w;
+  g_viewport[3] = h;
+  if (g_device == nullptr) return;
   FlushBatch();
-  gDevice->SetViewport(x, y, w, h);
+  g_device->SetViewport(x, y, w, h);
 }
 
-const int* CurrentViewport() { return gViewport; }
+const int* CurrentViewport() { return g_viewport; }
 
 void SetProjection(double x, double y, double w, double h, double angle) {
-  if (gDevice == nullptr) return;
+  if (g_device == nullptr) return;
   FlushBatch();
   double cx = x + w / 2, cy = y + h / 2;
   double a = -angle * M_PI / 180.0;
   RVec3 up{std::sin(a), std::cos(a), 0};
   platform::RMatrix view, proj;
-  if (gState.mode3D && gState.perspective) {
+  if (g_state.mode3D && g_state.perspective) {
     view = MatrixLookAtLH({cx, cy, -w}, {cx, cy, 0}, up);
     proj = MatrixPerspectiveLH(1.0, w == 0 ? 1.0 : h / w, 1, 32000);
   } else {
     view = MatrixLookAtLH({cx, cy, -16000}, {cx, cy, 0}, up);
     proj = MatrixOrthoLH(w, -h, 1, 32000);
   }
-  gDevice->SetTransform(MatrixMultiply(view, proj));
+  g_device->SetTransform(MatrixMultiply(view, proj));
 }
 
 bool BeginDrawing() {
-  if (gDevice == nullptr) return false;
-  gSceneOpen = true;
+  if (g_device == nullptr) return false;
+  g_sceneOpen = true;
   return true;
 }
 
 bool PresentFrame(const platform::RPresentInfo& where) {
-  if (gDevice == nullptr) return false;
+  if (g_device == nullptr) return false;
   FlushBatch();
-  gSceneOpen = false;
-  return gDevice->Present(where);
+  g_sceneOpen = false;
+  return g_device->Present(where);
 }
 
 bool RepaintFrame(const platform::RPresentInfo& where) {
-  if (gDevice == nullptr) return false;
+  if (g_device == nullptr) return false;
   FlushBatch();
-  return gDevice->Present(where);
+  return g_device->Present(where);
 }
 
 uint32_t DeviceColour(int32_t gameColour, double alpha) {
@@ -193,15 +193,15 @@ int32_t GameColour(uint32_t d) {
 }
 
 void DrawQuad(platform::DeviceTexture t, const RQuadCorner c[4]) {
-  if (gDevice == nullptr) return;
-  if (!gBatch.empty() && t != gBatchTexture) FlushBatch();
-  gBatchTexture = t;
-  float z = float(gState.drawingDepth);
+  if (g_device == nullptr) return;
+  if (!g_batch.empty() && t != g_batchTexture) FlushBatch();
+  g_batchTexture = t;
+  float z = float(g_state.drawingDepth);
   auto vert = [&](const RQuadCorner& q) {
     return RVertex{float(q.x), float(q.y), z, q.color, float(q.u), float(q.v)};
   };
   RVertex v0 = vert(c[0]), v1 = vert(c[1]), v2 = vert(c[2]), v3 = vert(c[3]);
-  gBatch.insert(gBatch.end(), {v0, v1, v2, v0, v2, v3});
+  g_batch.insert(g_batch.end(), {v0, v1, v2, v0, v2, v3});
 }
 
 void DrawQuadRect(platform::DeviceTexture tex, double x1, double y1, double x2, double y2, double u1, double v1, double u2,
@@ -212,33 +212,33 @@ void DrawQuadRect(platform::DeviceTexture tex, double x1, double y1, double x2, 
 }
 
 void DrawPrimitive(platform::PrimitiveKind kind, platform::DeviceTexture tex, const RVertex* v, size_t n) {
-  if (gDevice == nullptr || n == 0) return;
+  if (g_device == nullptr || n == 0) return;
   FlushBatch();
-  ++gDrawCalls;
-  gDevice->Draw(kind, tex, v, n);
+  ++g_drawCalls;
+  g_device->Draw(kind, tex, v, n);
 }
 
 void FlushBatch() {
-  if (gBatch.empty() || gDevice == nullptr) {
-    gBatch.clear();
+  if (g_batch.empty() || g_device == nullptr) {
+    g_batch.clear();
     return;
   }
-  ++gDrawCalls;
-  gDevice->Draw(platform::PrimitiveKind::TriangleList, gBatchTexture, gBatch.data(), gBatch.size());
-  gBatch.clear();
+  ++g_drawCalls;
+  g_device->Draw(platform::PrimitiveKind::TriangleList, g_batchTexture, g_batch.data(), g_batch.size());
+  g_batch.clear();
 }
 
-int64_t DrawCallCount() { return gDrawCalls; }
-void ResetDrawCallCount() { gDrawCalls = 0; }
+int64_t DrawCallCount() { return g_drawCalls; }
+void ResetDrawCallCount() { g_drawCalls = 0; }
 
 void ClearTarget(uint32_t argb) {
-  if (gDevice == nullptr) return;
+  if (g_device == nullptr) return;
   FlushBatch();
-  gDevice->Clear(argb);
+  g_device->Clear(argb);
 }
 
 bool ReadTargetPixels(int x, int y, int w, int h, uint32_t* out) {
-  if (gDevice == nullptr) return false;
+  if (g_device == nullptr) return false;
   FlushBatch();
-  return gDevice->ReadPixels(x, y, w, h, out);
+  return g_device->ReadPixels(x, y, w, h, out);
 }

@@ -8,12 +8,12 @@
 
 namespace {
 
-std::vector<RSurface> gSurfaces;
-int32_t gTarget = -1;
+std::vector<RSurface> g_surfaces;
+int32_t g_target = -1;
 
 RSurface* Entry(int32_t id) {
-  if (id < 0 || size_t(id) >= gSurfaces.size() || !gSurfaces[size_t(id)].exists) return nullptr;
-  return &gSurfaces[size_t(id)];
+  if (id < 0 || size_t(id) >= g_surfaces.size() || !g_surfaces[size_t(id)].exists) return nullptr;
+  return &g_surfaces[size_t(id)];
 }
 
 }  // namespace
@@ -23,59 +23,59 @@ int32_t SurfaceCreate(int w, int h) {
   int32_t tex = CreateTexture(w, h, true);
   if (tex < 0) return -1;
   size_t slot = 0;
-  while (slot < gSurfaces.size() && gSurfaces[slot].exists) ++slot;
-  if (slot == gSurfaces.size()) gSurfaces.emplace_back();
-  gSurfaces[slot] = RSurface{tex, w, h, true};
+  while (slot < g_surfaces.size() && g_surfaces[slot].exists) ++slot;
+  if (slot == g_surfaces.size()) g_surfaces.emplace_back();
+  g_surfaces[slot] = RSurface{tex, w, h, true};
   return int32_t(slot);
 }
 
 void SurfaceFree(int32_t id) {
   RSurface* s = Entry(id);
   if (s == nullptr) return;
-  if (gTarget == id) SurfaceResetTarget();
+  if (g_target == id) SurfaceResetTarget();
   FreeTexture(s->texture);
   *s = RSurface{};
 }
 
 bool SurfaceExists(int32_t id) { return Entry(id) != nullptr; }
 const RSurface* SurfaceInfo(int32_t id) { return Entry(id); }
-int32_t SurfaceCurrentTarget() { return gTarget; }
+int32_t SurfaceCurrentTarget() { return g_target; }
 
 bool SurfaceSetTarget(int32_t id) {
   platform::IDevice* d = Device();
   RSurface* s = Entry(id);
   if (d == nullptr || s == nullptr) return false;
-  if (gTarget == id) return true;
-  if (gTarget >= 0) SurfaceResetTarget();
+  if (g_target == id) return true;
+  if (g_target >= 0) SurfaceResetTarget();
   const RTexture* t = TextureInfo(s->texture);
   if (t == nullptr) return false;
   FlushBatch();
   if (!d->SetRenderTarget(t->texture)) return false;
   SetViewport(0, 0, s->width, s->height);
   SetProjection(0, 0, s->width, s->height, 0);
-  gTarget = id;
+  g_target = id;
   return true;
 }
 
 void SurfaceResetTarget() {
   platform::IDevice* d = Device();
-  if (d == nullptr || gTarget < 0) return;
+  if (d == nullptr || g_target < 0) return;
   FlushBatch();
   d->SetRenderTarget(0);
   SetViewport(0, 0, DrawingWidth(), DrawingHeight());
   SetProjection(0, 0, DrawingWidth(), DrawingHeight(), 0);
-  gTarget = -1;
+  g_target = -1;
 }
 
 void FreeAllSurfaces() {
   SurfaceResetTarget();
-  gTarget = -1;
-  for (size_t i = 0; i < gSurfaces.size(); ++i)
-    if (gSurfaces[i].exists) {
-      FreeTexture(gSurfaces[i].texture);
-      gSurfaces[i] = RSurface{};
+  g_target = -1;
+  for (size_t i = 0; i < g_surfaces.size(); ++i)
+    if (g_surfaces[i].exists) {
+      FreeTexture(g_surfaces[i].texture);
+      g_surfaces[i] = RSurface{};
     }
-  gSurfaces.clear();
+  g_surfaces.clear();
 }
 
 std::optional<TBitmap32> SurfaceGrab(int32_t id, int x, int y, int w, int h) {

@@ -9,11 +9,11 @@
 
 namespace {
 
-std::vector<RTexture> gTextures;
+std::vector<RTexture> g_textures;
 
 RTexture* Entry(int32_t id) {
-  if (id < 0 || size_t(id) >= gTextures.size() || !gTextures[size_t(id)].exists) return nullptr;
-  return &gTextures[size_t(id)];
+  if (id < 0 || size_t(id) >= g_textures.size() || !g_textures[size_t(id)].exists) return nullptr;
+  return &g_textures[size_t(id)];
 }
 
 }  // namespace
@@ -28,9 +28,9 @@ int32_t CreateTexture(int width, int height, bool renderTarget) {
   platform::IDevice* d = Device();
   if (d == nullptr || width < 1 || height < 1 || width > 16384 || height > 16384) return -1;
   size_t slot = 0;
-  while (slot < gTextures.size() && gTextures[slot].exists) ++slot;
-  if (slot == gTextures.size()) gTextures.emplace_back();
-  RTexture& e = gTextures[slot];
+  while (slot < g_textures.size() && g_textures[slot].exists) ++slot;
+  if (slot == g_textures.size()) g_textures.emplace_back();
+  RTexture& e = g_textures[slot];
   if (e.texture != 0) d->FreeTexture(e.texture);
   e = RTexture{};
   int tw = TextureSizeFor(width), th = TextureSizeFor(height);
@@ -120,22 +120,22 @@ void SetTexturePriority(int32_t, int) {}
 void ClearTextures() {
   FlushBatch();
   if (Device() != nullptr)
-    for (RTexture& e : gTextures)
+    for (RTexture& e : g_textures)
       if (e.texture != 0) Device()->FreeTexture(e.texture);
-  gTextures.clear();
+  g_textures.clear();
 }
 
 std::vector<int32_t> FreeRenderTargetTextures() {
   std::vector<int32_t> ids;
-  for (size_t i = 0; i < gTextures.size(); ++i)
-    if (gTextures[i].exists && gTextures[i].renderTarget) {
+  for (size_t i = 0; i < g_textures.size(); ++i)
+    if (g_textures[i].exists && g_textures[i].renderTarget) {
       FreeTexture(int32_t(i));
       ids.push_back(int32_t(i));
     }
   return ids;
 }
 
-int32_t TextureCount() { return int32_t(gTextures.size()); }
+int32_t TextureCount() { return int32_t(g_textures.size()); }
 
 // --- bitmap preparation ---------------------------------------------------------
 

@@ -17,3 +17,5 @@ void RInputState::ClearStepStates() {
   for (int b = 0; b < kButtons; ++b) buttonPressed[b] = buttonReleased[b] = false;
   wheelUp = wheelDown = false;
 }
+
+void ResetInputState() { Input() = RInputState(); }

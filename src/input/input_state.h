@@ -30,3 +30,6 @@ struct RInputState {
 };
 
 RInputState& Input();
+
+// Nothing held, pressed or released (program start, tests).
+void ResetInputState();

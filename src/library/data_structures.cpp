@@ -9,7 +9,7 @@
 
 namespace {
 
-double gPrecision = kDefaultDsPrecision;
+double g_precision = kDefaultDsPrecision;
 
 // Arrays grow in steps of this many entries.
 constexpr size_t kGrowth = 16;
@@ -40,12 +40,12 @@ bool ReadCountedValues(CStream& s, std::vector<RValue>& v) {
 
 }  // namespace
 
-double DsPrecision() { return gPrecision; }
-void SetDsPrecision(double p) { gPrecision = std::fabs(p); }
+double DsPrecision() { return g_precision; }
+void SetDsPrecision(double p) { g_precision = std::fabs(p); }
 
 int DsCompare(const RValue& a, const RValue& b) {
   if (a.IsReal() && b.IsReal()) {
-    double tol = gPrecision;
+    double tol = g_precision;
     if (tol == 0.0) tol = std::max(std::min(std::fabs(a.real), std::fabs(b.real)) * 1e-12, 1e-12);
     if (std::fabs(a.real - b.real) <= tol) return 0;
     return a.real < b.real ? -1 : 1;
@@ -358,7 +358,7 @@ void RDataStructures::Reset() {
   maps.Clear();
   priorities.Clear();
   grids.Clear();
-  gPrecision = kDefaultDsPrecision;
+  g_precision = kDefaultDsPrecision;
 }
 
 RDataStructures& DataStructures() {

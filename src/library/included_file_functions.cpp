@@ -4,24 +4,24 @@
 
 namespace {
 
-std::vector<CIncludedFile>* gFiles = nullptr;
-RIncludeContext gContext;
+std::vector<CIncludedFile>* g_files = nullptr;
+RIncludeContext g_context;
 
 CIncludedFile* Named(const RValue& name) {
-  if (!gFiles || !name.IsString()) return nullptr;
-  return IncludedFileAt(*gFiles, FindIncludedFile(*gFiles, name.str));
+  if (!g_files || !name.IsString()) return nullptr;
+  return IncludedFileAt(*g_files, FindIncludedFile(*g_files, name.str));
 }
 
 VQ_HANDLER(F_ExportIncludeFile) {
   CIncludedFile* file = Named(args[0]);
   if (!file) return ReportError("Trying to export non-existing file.", false);
-  file->ExportAsConfigured(gContext);
+  file->ExportAsConfigured(g_context);
 }
 
 VQ_HANDLER(F_ExportIncludeFileLocation) {
   CIncludedFile* file = Named(args[0]);
   if (!file) return ReportError("Trying to export non-existing file.", false);
-  if (gContext.secureMode) return ReportError("In secure mode you cannot export a file to a location.", false);
+  if (g_context.secureMode) return ReportError("In secure mode you cannot export a file to a location.", false);
   if (args[1].IsString()) file->ExportTo(args[1].str);
 }
 
@@ -40,8 +40,8 @@ const RFunctionEntry kFunctions[] = {
 }  // namespace
 
 void SetIncludedFilesForGame(std::vector<CIncludedFile>* files, const RIncludeContext& ctx) {
-  gFiles = files;
-  gContext = ctx;
+  g_files = files;
+  g_context = ctx;
 }
 
 std::span<const RFunctionEntry> IncludeFunctions() { return kFunctions; }

@@ -13,10 +13,10 @@
 
 namespace {
 
-CMemoryClipboard gMemoryClipboard;
-IClipboard* gClipboard = nullptr;
+CMemoryClipboard g_memoryClipboard;
+IClipboard* g_clipboard = nullptr;
 
-std::function<void()> gWaitIdle;
+std::function<void()> g_waitIdle;
 
 // The whole game waits; window messages keep flowing in short slices so the
 // window stays responsive during a long sleep.
@@ -26,7 +26,7 @@ VQ_HANDLER(F_Sleep) {
   if (!(ms > 0)) return;
   auto until = steady_clock::now() + microseconds(int64_t(std::llround(std::min(ms, 86400000.0) * 1000.0)));
   for (;;) {
-    if (gWaitIdle) gWaitIdle();
+    if (g_waitIdle) g_waitIdle();
     auto now = steady_clock::now();
     if (now >= until) return;
     std::this_thread::sleep_for(std::min<steady_clock::duration>(until - now, milliseconds(10)));
@@ -49,16 +49,16 @@ const RFunctionEntry kFunctions[] = {
 
 }  // namespace
 
-IClipboard& Clipboard() { return gClipboard ? *gClipboard : gMemoryClipboard; }
+IClipboard& Clipboard() { return g_clipboard ? *g_clipboard : g_memoryClipboard; }
 void SetClipboard(IClipboard* clipboard) {
-  gClipboard = clipboard;
-  if (!clipboard) gMemoryClipboard = CMemoryClipboard();
+  g_clipboard = clipboard;
+  if (!clipboard) g_memoryClipboard = CMemoryClipboard();
 }
 
 std::span<const RFunctionEntry> SystemFunctions() { return kFunctions; }
 
-void SetWaitIdle(std::function<void()> idle) { gWaitIdle = std::move(idle); }
-const std::function<void()>& WaitIdle() { return gWaitIdle; }
+void SetWaitIdle(std::function<void()> idle) { g_waitIdle = std::move(idle); }
+const std::function<void()>& WaitIdle() { return g_waitIdle; }
 
 void RegisterLibraryFunctions() {
   static bool done = false;

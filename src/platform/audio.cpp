@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-AudioDeviceOpener gOpener = nullptr;
+AudioDeviceOpener g_opener = nullptr;
 
 class CNullAudio : public IAudioOutput {
  public:
@@ -104,7 +104,7 @@ class CFileAudio : public IAudioOutput {
 std::unique_ptr<IAudioOutput> CreateNullAudio() { return std::make_unique<CNullAudio>(); }
 std::unique_ptr<IAudioOutput> CreateFileAudio(const std::string& path) { return std::make_unique<CFileAudio>(path); }
 
-void SetAudioDeviceOpener(AudioDeviceOpener opener) { gOpener = opener; }
-AudioDeviceOpener GetAudioDeviceOpener() { return gOpener; }
+void SetAudioDeviceOpener(AudioDeviceOpener opener) { g_opener = opener; }
+AudioDeviceOpener GetAudioDeviceOpener() { return g_opener; }
 
 }  // namespace platform

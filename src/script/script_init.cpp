@@ -7,6 +7,10 @@
 #include "script/script_functions.h"
 #include "script/string_functions.h"
 #include "script/variable_functions.h"
+#include "script/error_report.h"
+#include "script/interpreter.h"
+#include "script/value.h"
+#include "script/variables.h"
 
 void InitCodeLayer() {
   static bool done = false;
@@ -19,4 +23,13 @@ void InitCodeLayer() {
   RegisterStringFunctions();
   RegisterBuiltinConstants();
   MarkBuiltinConstantsDone();
+}
+
+void ResetScriptRuntime() {
+  ResetErrorReports();
+  SetErrorSettings(RErrorSettings{});
+  InitGlobals();
+  ResetGameConstants();
+  SetStepBudget(-1);
+  SetUninitializedZero(false);
 }

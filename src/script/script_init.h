@@ -5,3 +5,8 @@
 
 // Later calls do nothing.
 void InitCodeLayer();
+
+// The code layer's run-time state back to program start: error reports and
+// their settings, global variables, the game's constants, the step budget
+// and the reading of missing variables. Registrations stay.
+void ResetScriptRuntime();

@@ -15,6 +15,7 @@
 #include "script/script_init.h"
 #include "script/interpreter.h"
 #include "library/library_functions.h"
+#include "app/runtime_reset.h"
 
 struct RRun {
   bool compiled = false;
@@ -30,15 +31,13 @@ inline bool EndsWith(const std::string& s, const std::string& tail) {
 class CodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetRuntime();
     InitCodeLayer();
     RegisterLibraryFunctions();
     SetCodeWorld(&world);
     self = world.AddInstance(100000, 0);
-    InitGlobals();
-    ResetErrorReports();
     ClearErrorPlace();
     SetErrorSettings(RErrorSettings{false, false, false});
-    SetUninitializedZero(false);
   }
   void TearDown() override {
     SetCodeWorld(nullptr);

@@ -11,6 +11,7 @@
 #include "testing/builtin_call.h"
 #include "platform/run_environment.h"
 #include "library/library_functions.h"
+#include "app/runtime_reset.h"
 
 using RLibCall = RCallResult;
 
@@ -28,7 +29,7 @@ inline std::string Str(const char* name, const std::vector<RValue>& args = {}) {
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLibrary();
+    ResetRuntime();
     Shell().secureMode = false;
   }
   void TearDown() override {

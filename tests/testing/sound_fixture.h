@@ -12,6 +12,7 @@
 
 #include "platform/audio.h"
 #include "sound/sound_system.h"
+#include "app/runtime_reset.h"
 
 namespace sndtest {
 
@@ -106,6 +107,7 @@ inline RLevels Rms(const std::vector<float>& stereo, size_t from, size_t to) {
 class CSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetRuntime();
     SoundSystem().Start(platform::CreateNullAudio());
     SoundSystem().SetGlobalVolume(1.0);
   }

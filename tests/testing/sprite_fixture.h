@@ -22,6 +22,7 @@
 #include "world/game_globals.h"
 #include "world/game_world.h"
 #include "graphics/display.h"
+#include "app/runtime_reset.h"
 
 class SpriteTest : public ::testing::Test {
  protected:
@@ -29,10 +30,7 @@ class SpriteTest : public ::testing::Test {
   platform::CRecordDevice device{1024, 768};
 
   void SetUp() override {
-    ResetGlobals();
-    ResetErrorReports();
-    ResetDeviceState();
-    ResetDrawState();
+    ResetRuntime();
     InstallDevice(&device);
     AttachWorld(&data);
     auto room = std::make_unique<CRoom>();

@@ -25,6 +25,7 @@
 #include "app/register_functions.h"
 #include "script/script_init.h"
 #include "library/library_functions.h"
+#include "app/runtime_reset.h"
 
 class WorldTest : public ::testing::Test {
  protected:
@@ -56,10 +57,7 @@ class WorldTest : public ::testing::Test {
     RegisterWorld();
     RegisterFunction("trace", &TraceFn, 1);
     Trace().clear();
-    ResetGlobals();
-    ResetErrorReports();
-    SetErrorSettings(RErrorSettings{});
-    Input() = RInputState();
+    ResetRuntime();
     AttachWorld(&data);
     SetScripts(&data.scripts);
     RunSettings() = RRunSettings{false, -1};

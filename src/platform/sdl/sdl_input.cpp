@@ -73,7 +73,7 @@ int Generic(int code) {
   }
 }
 
-bool gSideHeld[256] = {};
+bool g_sideHeld[256] = {};
 
 std::vector<std::function<IInputEvents&()>>& Sinks() {
   static std::vector<std::function<IInputEvents&()>> sinks;
@@ -143,17 +143,17 @@ bool TranslateInputEvent(const SDL_Event& e, IInputEvents& to) {
       bool down = e.type == SDL_KEYDOWN;
       int generic = Generic(code);
       if (down) {
-        gSideHeld[code] = true;
+        g_sideHeld[code] = true;
         to.KeyDown(code);
         if (generic) to.KeyDown(generic);
         int c = ControlChar(code);
         if (c >= 0) to.KeyChar(uint8_t(c));
       } else {
-        gSideHeld[code] = false;
+        g_sideHeld[code] = false;
         to.KeyUp(code);
         // The generic key stays down while the other side is held.
         int other = generic ? (code % 2 == 0 ? code + 1 : code - 1) : 0;
-        if (generic && !gSideHeld[other]) to.KeyUp(generic);
+        if (generic && !g_sideHeld[other]) to.KeyUp(generic);
       }
       return true;
     }

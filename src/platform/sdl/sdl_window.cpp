@@ -4,17 +4,17 @@
 
 
 namespace {
-bool gMadeGLContext = false;
+bool g_madeGLContext = false;
 }  // namespace
 
 // Mesa keeps allocations of a GL context alive until the process ends; the
 // leak checker of sanitizer builds must not count them in processes that
 // made one (everything else is still checked in the processes that did not).
-extern "C" int __lsan_is_turned_off() { return gMadeGLContext ? 1 : 0; }
+extern "C" int __lsan_is_turned_off() { return g_madeGLContext ? 1 : 0; }
 
 namespace platform::sdl {
 
-void NoteGraphicsDriverInUse() { gMadeGLContext = true; }
+void NoteGraphicsDriverInUse() { g_madeGLContext = true; }
 
 namespace {
 
@@ -198,7 +198,7 @@ std::unique_ptr<CSDLWindow> CreateGameWindow(const RGameWindowOptions& o, std::s
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  gMadeGLContext = true;  // Mesa may leak from here on, even when creation fails
+  g_madeGLContext = true;  // Mesa may leak from here on, even when creation fails
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) {
     error = SDL_GetError();

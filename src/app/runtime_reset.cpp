@@ -1,0 +1,15 @@
+#include "app/runtime_reset.h"
+
+#include "graphics/display.h"
+#include "input/input_state.h"
+#include "library/library_functions.h"
+#include "script/script_init.h"
+#include "world/world_reset.h"
+
+void ResetRuntime() {
+  ResetGraphicsRuntime();
+  ResetWorldRuntime();
+  ResetLibrary();
+  ResetInputState();
+  ResetScriptRuntime();
+}
