@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "library/library_functions.h"
 #include "script/code_error.h"
+#include "script/compiled_code.h"
 #include "script/error_report.h"
 #include "script/function_registry.h"
-#include "script/compiled_code.h"
-#include "script/world_interface.h"
-#include "script/variables.h"
-#include "script/script_init.h"
 #include "script/interpreter.h"
-#include "library/library_functions.h"
+#include "script/script_init.h"
+#include "script/variables.h"
+#include "script/world_interface.h"
 
 namespace {
 void RunOnce(const std::string& text, bool expression, CInstance* self, CInstance* other) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/byte_stream.h"
-#include "library/ini_files.h"
 #include "library/data_structures.h"
+#include "library/ini_files.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/game_loader.h"
 #include "base/byte_stream.h"
+#include "gamedata/game_loader.h"
 #include "gamedata/scrambling.h"
 
 namespace {

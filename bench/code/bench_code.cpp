@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "script/run_file.h"
-#include "script/function_registry.h"
-#include "script/world_interface.h"
 #include "gamedata/script.h"
-#include "script/scripts.h"
-#include "platform/files.h"
 #include "gamedata/shell_records.h"
+#include "platform/files.h"
+#include "script/function_registry.h"
+#include "script/run_file.h"
 #include "script/script_init.h"
+#include "script/scripts.h"
+#include "script/world_interface.h"
 
 int main(int argc, char** argv) {
   InitCodeLayer();

@@ -12,19 +12,19 @@
 #include <random>
 #include <string>
 
-#include "script/function_registry.h"
-#include "script/scripts.h"
-#include "gamedata/sprite.h"
+#include "app/register_functions.h"
 #include "gamedata/game_data.h"
-#include "world/events.h"
 #include "gamedata/object.h"
-#include "world/room_state.h"
-#include "world/game_globals.h"
+#include "gamedata/sprite.h"
+#include "script/function_registry.h"
+#include "script/script_init.h"
+#include "script/scripts.h"
 #include "world/collision_events.h"
+#include "world/events.h"
+#include "world/game_globals.h"
 #include "world/game_loop.h"
 #include "world/game_world.h"
-#include "app/register_functions.h"
-#include "script/script_init.h"
+#include "world/room_state.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <random>
 #include <vector>
 
+#include "graphics/display.h"
 #include "graphics/renderer.h"
 #include "graphics/textures.h"
 #include "platform/opengl/gl_device.h"
 #include "platform/sdl/sdl_window.h"
-#include "graphics/display.h"
 
 namespace {
 

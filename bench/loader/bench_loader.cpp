@@ -18,9 +18,9 @@
 #include <random>
 #include <string>
 
-#include "platform/files.h"
-#include "gamedata/game_loader.h"
 #include "base/byte_stream.h"
+#include "gamedata/game_loader.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <memory>
 #include <string>
 
-#include "script/function_registry.h"
-#include "script/scripts.h"
+#include "app/register_functions.h"
 #include "gamedata/game_data.h"
-#include "world/events.h"
 #include "gamedata/object.h"
-#include "world/room_state.h"
+#include "script/function_registry.h"
+#include "script/script_init.h"
+#include "script/scripts.h"
+#include "world/events.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"
 #include "world/game_world.h"
-#include "app/register_functions.h"
-#include "script/script_init.h"
+#include "world/room_state.h"
 
 namespace {
 

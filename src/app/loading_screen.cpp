@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/system_font.h"
 #include "gamedata/game_settings.h"
+#include "platform/system_font.h"
 
 namespace {
 

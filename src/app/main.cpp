@@ -7,17 +7,17 @@
 #include <iostream>
 
 #include "app/input_session.h"
+#include "app/loading_screen.h"
+#include "app/run_sequence.h"
+#include "graphics/game_window.h"
+#include "platform/dialogs.h"
+#include "platform/opengl/gl_device.h"
+#include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_clipboard.h"
+#include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_picture_window.h"
-#include "platform/sdl/sdl_audio_output.h"
-#include "platform/sdl/sdl_dialogs.h"
-#include "graphics/game_window.h"
-#include "platform/opengl/gl_device.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/dialogs.h"
-#include "app/run_sequence.h"
-#include "app/loading_screen.h"
 
 int main(int argc, char** argv) {
   RunnerOptions options;

@@ -1,17 +1,17 @@
 #include "app/prepare_game.h"
 
+#include "app/input_session.h"
+#include "app/prepare_sounds.h"
+#include "graphics/game_window.h"
+#include "graphics/resource_textures.h"
+#include "graphics/sprites.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
 #include "script/constants.h"
 #include "script/scripts.h"
-#include "graphics/game_window.h"
-#include "graphics/sprites.h"
-#include "app/input_session.h"
-#include "platform/process.h"
-#include "platform/dialogs.h"
 #include "sound/sound_system.h"
-#include "app/prepare_sounds.h"
-#include "world/triggers.h"
 #include "world/events.h"
-#include "graphics/resource_textures.h"
+#include "world/triggers.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ bool ExtractIncludedFiles(RPrepareContext& ctx) {
 }
 
 // Defines the packages' constants, their DLL functions and compiles their
-// script functions; filled in by the extension packages (src/external).
+// script functions; filled in once DLL calls and extension packages arrive
+// (src/extensions).
 bool PrepareExtensions(RPrepareContext&) { return true; }
 
 // Defines the game's constants in their stored order (a game started again

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "library/included_files.h"
 #include "gamedata/game_data.h"
+#include "library/included_files.h"
 
 namespace msg {
 inline constexpr const char* kPrepareExtensions = "Failed to prepare extension packages.";

@@ -1,13 +1,13 @@
 #include "app/prepare_sounds.h"
 
 #include "gamedata/game_data.h"
-#include "gamedata/sound.h"
-#include "sound/sound_system.h"
 #include "gamedata/room.h"
-#include "world/room_state.h"
+#include "gamedata/sound.h"
+#include "sound/sound_samples.h"
+#include "sound/sound_system.h"
 #include "world/game_globals.h"
 #include "world/game_world.h"
-#include "sound/sound_samples.h"
+#include "world/room_state.h"
 
 bool PrepareGameSounds(CGameData& data) {
   StartSoundSystem();

@@ -30,7 +30,7 @@ class CAction {
   std::vector<std::string> argumentTexts;  // at most 8
   bool negate = false;  // the record's "not" flag
 
-  // Filled by preparation (Event_Action): the function resolved from its
+  // Filled by preparation (world/action_runner): the function resolved from its
   // name (-1 none), the compiled code, and per argument either a constant
   // (argument kind -1) or a compiled expression (kind 0).
   int32_t function = -1;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "gamedata/sprite.h"
 #include "base/byte_stream.h"
+#include "gamedata/sprite.h"
 
 namespace {
 constexpr int32_t kFontVersion = 800;

@@ -10,20 +10,20 @@
 #include <utility>
 #include <vector>
 
-#include "gamedata/script.h"
-#include "gamedata/extension_package.h"
-#include "gamedata/helper_library.h"
 #include "gamedata/background.h"
+#include "gamedata/extension_package.h"
 #include "gamedata/font.h"
-#include "gamedata/sprite.h"
-#include "gamedata/shell_records.h"
 #include "gamedata/game_settings.h"
-#include "gamedata/sound.h"
+#include "gamedata/helper_library.h"
+#include "gamedata/object.h"
 #include "gamedata/path.h"
+#include "gamedata/room.h"
+#include "gamedata/script.h"
+#include "gamedata/shell_records.h"
+#include "gamedata/sound.h"
+#include "gamedata/sprite.h"
 #include "gamedata/time_line.h"
 #include "gamedata/trigger.h"
-#include "gamedata/object.h"
-#include "gamedata/room.h"
 
 class CStream;
 

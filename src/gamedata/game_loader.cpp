@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "gamedata/helper_library.h"
-#include "platform/files.h"
 #include "base/byte_stream.h"
+#include "gamedata/helper_library.h"
 #include "gamedata/scrambling.h"
+#include "platform/files.h"
 
 int64_t FindGameBlock(const std::vector<uint8_t>& bytes) {
   for (size_t pos = kSearchStart; pos <= bytes.size(); pos += kSearchStep) {

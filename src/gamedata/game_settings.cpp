@@ -1,7 +1,7 @@
 #include "gamedata/game_settings.h"
 
-#include "base/byte_stream.h"
 #include "base/bitmap32.h"
+#include "base/byte_stream.h"
 
 namespace {
 constexpr int32_t kSettingsVersion = 800;

@@ -70,7 +70,7 @@ struct CIncludedFile {
   bool Load(CStream& s);
   void Save(CStream& s) const;
 
-  // Operations of the game (DataNew_Include.cpp). Names and folders are game
+  // Operations of the game (library/included_files.cpp). Names and folders are game
   // paths; they reach the file system through the path layer.
   void ExportAsConfigured(const RIncludeContext& ctx);
   bool ExportTo(const std::string& gamePath) const;

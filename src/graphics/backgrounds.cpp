@@ -1,11 +1,11 @@
 #include "graphics/backgrounds.h"
 
-#include "gamedata/background.h"
-#include "graphics/textures.h"
-#include "gamedata/resource_file.h"
-#include "platform/files.h"
-#include "gamedata/game_data.h"
 #include "base/byte_stream.h"
+#include "gamedata/background.h"
+#include "gamedata/game_data.h"
+#include "gamedata/resource_file.h"
+#include "graphics/textures.h"
+#include "platform/files.h"
 #include "world/game_globals.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "base/picture_codec.h"
+#include "graphics/draw.h"
 #include "graphics/renderer.h"
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
-#include "graphics/draw.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The display, window and screen functions.
 #include <cmath>
 
+#include "graphics/display.h"
 #include "graphics/draw_functions.h"
 #include "graphics/renderer.h"
-#include "graphics/display.h"
 #include "platform/dialogs.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"

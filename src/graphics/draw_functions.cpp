@@ -2,21 +2,21 @@
 
 #include <cmath>
 
-#include "graphics/renderer.h"
+#include "gamedata/background.h"
+#include "gamedata/game_data.h"
+#include "gamedata/path.h"
+#include "gamedata/sprite.h"
 #include "graphics/display.h"
 #include "graphics/draw.h"
+#include "graphics/renderer.h"
+#include "graphics/sprite_draw.h"
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
-#include "gamedata/background.h"
-#include "gamedata/sprite.h"
-#include "graphics/sprite_draw.h"
-#include "gamedata/path.h"
-#include "gamedata/game_data.h"
-#include "world/instance.h"
-#include "world/room_state.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"
 #include "world/game_world.h"
+#include "world/instance.h"
+#include "world/room_state.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "gamedata/font.h"
-#include "graphics/textures.h"
-#include "gamedata/sprite.h"
 #include "gamedata/game_data.h"
-#include "world/game_globals.h"
+#include "gamedata/sprite.h"
 #include "graphics/font_glyphs.h"
+#include "graphics/textures.h"
+#include "world/game_globals.h"
 
 namespace {
 

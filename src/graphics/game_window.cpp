@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics/renderer.h"
+#include "gamedata/game_settings.h"
 #include "graphics/display.h"
 #include "graphics/draw.h"
+#include "graphics/renderer.h"
+#include "graphics/room_draw.h"
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
-#include "graphics/room_draw.h"
-#include "platform/null/recording_device.h"
 #include "platform/files.h"
-#include "gamedata/game_settings.h"
+#include "platform/null/recording_device.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"
 

@@ -1,10 +1,10 @@
 #include "graphics/resource_functions.h"
 
-#include "script/function_table.h"
 #include "graphics/fonts.h"
+#include "graphics/sprite_draw.h"
 #include "graphics/text.h"
 #include "graphics/tile_functions.h"
-#include "graphics/sprite_draw.h"
+#include "script/function_table.h"
 
 void RegisterResourceDrawFunctions() {
   static bool done = false;

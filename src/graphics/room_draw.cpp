@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gamedata/background.h"
+#include "gamedata/game_data.h"
+#include "gamedata/sprite.h"
+#include "graphics/display.h"
+#include "graphics/renderer.h"
+#include "graphics/sprite_draw.h"
+#include "graphics/textures.h"
+#include "input/input_state.h"
 #include "script/number_text.h"
 #include "script/value.h"
-#include "gamedata/background.h"
-#include "graphics/renderer.h"
-#include "graphics/display.h"
-#include "graphics/textures.h"
-#include "gamedata/sprite.h"
-#include "graphics/sprite_draw.h"
-#include "gamedata/game_data.h"
 #include "world/events.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
 #include "world/instance.h"
 #include "world/room_state.h"
-#include "world/game_globals.h"
-#include "input/input_state.h"
-#include "world/game_world.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "gamedata/background.h"
-#include "graphics/textures.h"
-#include "gamedata/sprite.h"
 #include "gamedata/game_data.h"
-#include "world/instance.h"
+#include "gamedata/sprite.h"
+#include "graphics/textures.h"
 #include "world/game_globals.h"
 #include "world/game_world.h"
+#include "world/instance.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "script/number_text.h"
 #include "gamedata/font.h"
-#include "graphics/fonts.h"
-#include "graphics/draw.h"
-#include "graphics/textures.h"
-#include "gamedata/sprite.h"
 #include "gamedata/game_data.h"
+#include "gamedata/sprite.h"
+#include "graphics/draw.h"
+#include "graphics/fonts.h"
+#include "graphics/textures.h"
+#include "script/number_text.h"
 #include "world/game_globals.h"
 
 namespace {

@@ -64,7 +64,7 @@ void AlphaFromImage(TBitmap32& b, const TBitmap32& other);
 // Colours are game colours (red in the low byte), alpha 0..1 (clamped),
 // angles in radians, counter-clockwise on the screen. Positions are shifted
 // by -0.5 so texel centres land on pixel centres. A missing id draws nothing.
-// Quads are batched through Graphics_D3D.
+// Quads are batched through the renderer.
 void DrawTexture(int32_t id, double x, double y);
 void DrawTextureExt(int32_t id, int32_t colour, double xorigin, double yorigin, double x, double y, double xscale,
                     double yscale, double angle, double alpha);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "gamedata/game_data.h"
-#include "world/room_state.h"
 #include "world/game_globals.h"
 #include "world/game_world.h"
+#include "world/room_state.h"
 
 namespace {
 

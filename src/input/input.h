@@ -7,8 +7,8 @@
 #include <functional>
 #include <span>
 
-#include "script/function_table.h"
 #include "platform/input_events.h"
+#include "script/function_table.h"
 
 // The notifications, in the order they arrive; the world's input state is
 // updated as the input rules say.

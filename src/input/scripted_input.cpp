@@ -6,8 +6,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "script/constants.h"
 #include "platform/files.h"
+#include "script/constants.h"
 
 namespace {
 

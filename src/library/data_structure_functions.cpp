@@ -1,10 +1,10 @@
-// The ds_* built-in functions over the tables of Support_Data_Structures.
+// The ds_* built-in functions over the tables of data_structures.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "library/library_functions.h"
 #include "library/data_structures.h"
+#include "library/library_functions.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/random.h"
 #include "base/byte_stream.h"
+#include "base/random.h"
 
 namespace {
 

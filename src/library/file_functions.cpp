@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "library/library_functions.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
 #include "platform/run_environment.h"
-#include "library/library_functions.h"
 
 namespace fs = std::filesystem;
 

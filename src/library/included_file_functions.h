@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "script/function_table.h"
 #include "library/included_files.h"
+#include "script/function_table.h"
 
 // The running game's included files and the rules for exporting them; the
 // functions report "non-existing" while no game is attached.

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/library_functions.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
-#include "library/library_functions.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "library/file_functions.h"
+#include "library/library_functions.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
 #include "platform/process.h"
 #include "platform/run_environment.h"
-#include "library/file_functions.h"
-#include "library/library_functions.h"
 
 namespace {
 

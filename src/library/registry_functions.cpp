@@ -5,9 +5,9 @@
 // local machine reads its values back there and nowhere else.
 #include <cstring>
 
-#include "platform/user_store.h"
 #include "library/file_functions.h"
 #include "library/library_functions.h"
+#include "platform/user_store.h"
 
 namespace {
 

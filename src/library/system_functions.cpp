@@ -4,12 +4,12 @@
 #include <cmath>
 #include <thread>
 
-#include "platform/process.h"
+#include "library/data_structures.h"
 #include "library/file_functions.h"
 #include "library/ini_files.h"
 #include "library/library_functions.h"
 #include "platform/clipboard.h"
-#include "library/data_structures.h"
+#include "platform/process.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ class IRunnerDialogs {
 };
 
 // Writes to standard error; answers come from VANTORQ_ANSWERS (see
-// platform/Platform_Answers.h), else the default answer.
+// platform/dialog_answers.h), else the default answer.
 class CHeadlessDialogs : public IRunnerDialogs {
  public:
   void ShowMessage(const std::string& caption, const std::string& text) override;

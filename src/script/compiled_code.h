@@ -18,7 +18,7 @@ class CCode {
   CCode(std::string source, bool isExpression)
       : kind_(isExpression ? CODE_EXPRESSION : CODE_PROGRAM), source_(std::move(source)) {}
 
-  // Runs the four phases; false with the error recorded (Code_Error.h).
+  // Runs the four phases; false with the error recorded (code_error.h).
   bool Compile();
 
   int32_t Kind() const { return kind_; }

@@ -4,8 +4,8 @@
 
 #include "script/code_error.h"
 #include "script/compiled_code.h"
-#include "script/world_interface.h"
 #include "script/interpreter.h"
+#include "script/world_interface.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <utility>
 
-#include "script/error_report.h"
 #include "base/random.h"
+#include "script/error_report.h"
 
 double RoundReal(double x) { return std::nearbyint(x) + 0.0; }  // + 0.0 turns -0 into 0
 double FloorReal(double x) { return std::floor(x) + 0.0; }

@@ -5,8 +5,8 @@
 
 #include <span>
 
-#include "script/string_functions.h"
 #include "script/function_table.h"
+#include "script/string_functions.h"
 
 // Registers the functions below, in this order, once at start-up.
 void RegisterMathFunctions();

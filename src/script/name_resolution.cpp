@@ -1,11 +1,11 @@
 // Phase 2: name resolution turns names into calls, constants or variables.
 #include "script/code_error.h"
-#include "script/function_registry.h"
 #include "script/compiled_code.h"
-#include "script/constants.h"
-#include "script/variables.h"
 #include "script/compiler.h"
+#include "script/constants.h"
 #include "script/function_lookup.h"
+#include "script/function_registry.h"
+#include "script/variables.h"
 
 bool ResolveNames(const CCode& code, const std::vector<RToken1>& in, std::vector<RToken2>& out) {
   out.clear();

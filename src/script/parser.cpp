@@ -1,10 +1,10 @@
 // Phase 3: the parser builds the code tree from the resolved tokens.
 #include "script/code_error.h"
-#include "script/function_registry.h"
 #include "script/compiled_code.h"
-#include "script/variables.h"
 #include "script/compiler.h"
 #include "script/function_lookup.h"
+#include "script/function_registry.h"
+#include "script/variables.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include <cstdio>
 
-#include "script/code_error.h"
-#include "script/error_report.h"
-#include "script/run_file.h"
-#include "script/function_registry.h"
-#include "script/compiled_code.h"
-#include "script/world_interface.h"
-#include "script/number_text.h"
-#include "script/variables.h"
 #include "platform/files.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
+#include "script/error_report.h"
+#include "script/function_registry.h"
 #include "script/interpreter.h"
+#include "script/number_text.h"
+#include "script/run_file.h"
+#include "script/variables.h"
+#include "script/world_interface.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "script/code_error.h"
 #include "script/compiled_code.h"
+#include "script/compiler.h"
 #include "script/operators.h"
 #include "script/variables.h"
-#include "script/compiler.h"
 
 namespace {
 

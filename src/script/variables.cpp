@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_stream.h"
 #include "script/error_report.h"
 #include "script/world_interface.h"
-#include "base/byte_stream.h"
 
 namespace {
 

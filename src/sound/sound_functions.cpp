@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/game_paths.h"
 #include "gamedata/game_data.h"
 #include "gamedata/sound.h"
-#include "sound/sound_system.h"
+#include "platform/game_paths.h"
 #include "sound/sound_samples.h"
+#include "sound/sound_system.h"
 
 namespace {
 

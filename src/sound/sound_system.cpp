@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "platform/files.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
 namespace {
 

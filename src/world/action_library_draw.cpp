@@ -4,15 +4,15 @@
 #include <initializer_list>
 #include <vector>
 
+#include "gamedata/game_data.h"
+#include "gamedata/game_settings.h"
+#include "gamedata/sprite.h"
+#include "script/function_lookup.h"
 #include "script/function_registry.h"
 #include "script/number_text.h"
 #include "script/variables.h"
-#include "gamedata/sprite.h"
-#include "gamedata/game_data.h"
-#include "gamedata/game_settings.h"
-#include "world/instance.h"
 #include "world/game_globals.h"
-#include "script/function_lookup.h"
+#include "world/instance.h"
 
 namespace {
 

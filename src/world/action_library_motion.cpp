@@ -5,8 +5,8 @@
 #include "script/function_registry.h"
 #include "script/value.h"
 #include "script/variables.h"
-#include "world/instance.h"
 #include "world/collision_search.h"
+#include "world/instance.h"
 #include "world/instance_commands.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "script/function_registry.h"
 #include "script/variables.h"
-#include "world/planning_local.h"
-#include "world/instance.h"
 #include "world/collision_search.h"
+#include "world/instance.h"
+#include "world/planning_local.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "world/action_library_sound.h"
 
+#include "gamedata/game_data.h"
+#include "gamedata/sound.h"
+#include "platform/game_paths.h"
 #include "script/error_report.h"
 #include "script/function_registry.h"
-#include "platform/game_paths.h"
-#include "gamedata/game_data.h"
 #include "sound/sound_functions.h"
-#include "gamedata/sound.h"
-#include "world/game_globals.h"
 #include "sound/sound_samples.h"
+#include "world/game_globals.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 
 #include <memory>
 
+#include "gamedata/game_data.h"
 #include "script/code_error.h"
-#include "script/error_report.h"
-#include "script/function_registry.h"
 #include "script/compiled_code.h"
-#include "script/world_interface.h"
+#include "script/error_report.h"
+#include "script/function_lookup.h"
+#include "script/function_registry.h"
+#include "script/interpreter.h"
 #include "script/scripts.h"
 #include "script/variables.h"
-#include "gamedata/game_data.h"
+#include "script/world_interface.h"
 #include "world/game_globals.h"
-#include "script/interpreter.h"
-#include "script/function_lookup.h"
 
 namespace {
 

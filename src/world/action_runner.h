@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "script/value.h"
 #include "gamedata/action.h"
+#include "script/value.h"
 
 class CInstance;
 

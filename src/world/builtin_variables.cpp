@@ -5,20 +5,20 @@
 #include <ctime>
 #include <filesystem>
 
+#include "gamedata/background.h"
+#include "gamedata/event.h"
+#include "gamedata/game_data.h"
+#include "gamedata/sprite.h"
+#include "input/input_state.h"
+#include "platform/files.h"
+#include "platform/run_environment.h"
 #include "script/error_report.h"
 #include "script/variables.h"
-#include "gamedata/background.h"
-#include "gamedata/sprite.h"
-#include "platform/files.h"
-#include "gamedata/game_data.h"
-#include "platform/run_environment.h"
-#include "gamedata/event.h"
 #include "world/events.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
 #include "world/instance.h"
 #include "world/instance_commands.h"
-#include "world/game_globals.h"
-#include "input/input_state.h"
-#include "world/game_world.h"
 
 namespace {
 

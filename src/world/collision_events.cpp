@@ -3,12 +3,12 @@
 #include <cstddef>
 
 #include "gamedata/event.h"
+#include "world/collision_grid.h"
 #include "world/events.h"
+#include "world/game_world.h"
 #include "world/instance.h"
 #include "world/objects.h"
 #include "world/room_state.h"
-#include "world/collision_grid.h"
-#include "world/game_world.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "script/function_registry.h"
-#include "world/instance.h"
 #include "world/collision_search.h"
+#include "world/instance.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/game_world.h"
 #include "world/instance.h"
 #include "world/room_state.h"
-#include "world/game_world.h"
 
 namespace {
 

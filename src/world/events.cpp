@@ -1,16 +1,16 @@
 #include "world/events.h"
 
+#include "gamedata/game_data.h"
+#include "gamedata/object.h"
+#include "gamedata/time_line.h"
 #include "script/error_report.h"
 #include "script/function_registry.h"
-#include "gamedata/game_data.h"
-#include "gamedata/time_line.h"
-#include "world/triggers.h"
 #include "world/action_runner.h"
-#include "world/instance.h"
-#include "gamedata/object.h"
-#include "world/objects.h"
 #include "world/game_globals.h"
 #include "world/game_world.h"
+#include "world/instance.h"
+#include "world/objects.h"
+#include "world/triggers.h"
 
 namespace {
 

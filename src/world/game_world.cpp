@@ -1,11 +1,11 @@
 #include "world/game_world.h"
 
 #include "gamedata/game_data.h"
-#include "world/triggers.h"
-#include "world/event_names.h"
-#include "world/objects.h"
-#include "world/game_globals.h"
 #include "input/input_state.h"
+#include "world/event_names.h"
+#include "world/game_globals.h"
+#include "world/objects.h"
+#include "world/triggers.h"
 
 CGameWorld& World() {
   static CGameWorld world;

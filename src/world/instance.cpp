@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gamedata/sprite.h"
 #include "gamedata/game_data.h"
-#include "gamedata/path.h"
 #include "gamedata/object.h"
+#include "gamedata/path.h"
+#include "gamedata/sprite.h"
 #include "world/game_globals.h"
 
 namespace {

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "gamedata/event.h"
+#include "gamedata/game_data.h"
 #include "script/error_report.h"
 #include "script/function_registry.h"
-#include "gamedata/game_data.h"
-#include "gamedata/event.h"
 #include "world/events.h"
-#include "world/instance.h"
-#include "world/objects.h"
 #include "world/game_globals.h"
 #include "world/game_world.h"
+#include "world/instance.h"
+#include "world/objects.h"
 
 CInstance* CreateInstance(int32_t objectIndex, double x, double y) {
   CRoomState* room = CurrentRoom();

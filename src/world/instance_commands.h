@@ -18,7 +18,7 @@ void ChangeInstance(CInstance* instance, int32_t objectIndex, bool performEvents
 CInstance* CopyInstance(CInstance* instance, bool performEvent);
 void SetInstanceSprite(CInstance* instance, int32_t sprite);
 
-// Motion with respect to the room and the other instances (Run_Command_Motion).
+// Motion with respect to the room and the other instances (instance_commands_motion.cpp).
 // Up to 100 random positions that keep the box in the room, snapped down
 // to the grid; the first free of solid instances is taken.
 void MoveRandom(CInstance* instance, double hsnap, double vsnap);
@@ -41,7 +41,7 @@ void MoveWrap(CInstance* instance, bool horizontal, bool vertical, double margin
 // An instance that left the room moving outwards comes in on the other side.
 void WrapAroundRoom(CInstance* instance, bool horizontal, bool vertical);
 
-// Measuring, finding and counting (Run_Command_Search). Targets are all
+// Measuring, finding and counting (instance_commands_search.cpp). Targets are all
 // (-3), an instance id or an object with its descendants.
 constexpr double kFarAway = 1000000;
 // From the instance's box to the point; 0 inside the box.

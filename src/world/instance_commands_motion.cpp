@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "base/random.h"
-#include "script/value.h"
-#include "gamedata/sprite.h"
 #include "gamedata/game_data.h"
-#include "world/instance.h"
+#include "gamedata/sprite.h"
+#include "script/value.h"
 #include "world/collision_search.h"
-#include "world/instance_commands.h"
 #include "world/game_globals.h"
 #include "world/game_world.h"
+#include "world/instance.h"
+#include "world/instance_commands.h"
 
 namespace {
 

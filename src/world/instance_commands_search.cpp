@@ -5,11 +5,11 @@
 #include <string>
 
 #include "script/error_report.h"
-#include "world/instance.h"
-#include "world/objects.h"
 #include "world/collision_search.h"
-#include "world/instance_commands.h"
 #include "world/game_world.h"
+#include "world/instance.h"
+#include "world/instance_commands.h"
+#include "world/objects.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <limits>
 #include <utility>
 
-#include "gamedata/sprite.h"
 #include "gamedata/game_data.h"
-#include "world/instance.h"
+#include "gamedata/sprite.h"
 #include "world/game_globals.h"
+#include "world/instance.h"
 
 void (*CInstance::boxObserver)(CInstance*) = nullptr;
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "script/function_table.h"
 #include "gamedata/game_data.h"
 #include "gamedata/path.h"
+#include "script/function_table.h"
 #include "world/game_globals.h"
 
 namespace {

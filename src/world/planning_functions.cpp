@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "gamedata/game_data.h"
-#include "world/planning_grid.h"
-#include "world/planning_local.h"
 #include "gamedata/path.h"
-#include "world/room_state.h"
 #include "world/collision_search.h"
 #include "world/game_globals.h"
 #include "world/game_world.h"
+#include "world/planning_grid.h"
+#include "world/planning_local.h"
+#include "world/room_state.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <deque>
 #include <memory>
 
-#include "script/error_report.h"
 #include "gamedata/path.h"
+#include "script/error_report.h"
 #include "world/instance.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <numbers>
 #include <vector>
 
-#include "script/math_functions.h"
 #include "gamedata/path.h"
-#include "world/instance.h"
+#include "script/math_functions.h"
 #include "world/collision_search.h"
+#include "world/instance.h"
 
 namespace {
 

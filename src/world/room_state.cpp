@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "gamedata/game_data.h"
-#include "world/objects.h"
 #include "world/game_globals.h"
+#include "world/objects.h"
 
 namespace {
 int32_t g_instanceIdCounter = 100000;

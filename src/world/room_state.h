@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "world/instance.h"
 #include "gamedata/room.h"
+#include "world/instance.h"
 
 class CRoomState {
  public:

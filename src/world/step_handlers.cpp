@@ -2,22 +2,22 @@
 
 #include <cmath>
 
-#include "script/code_error.h"
-#include "script/error_report.h"
-#include "script/compiled_code.h"
-#include "input/input.h"
+#include "gamedata/event.h"
 #include "gamedata/game_data.h"
 #include "gamedata/time_line.h"
 #include "gamedata/trigger.h"
-#include "world/triggers.h"
-#include "gamedata/event.h"
-#include "world/events.h"
-#include "world/objects.h"
-#include "world/game_globals.h"
+#include "input/input.h"
 #include "input/input_state.h"
-#include "world/game_world.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
+#include "script/error_report.h"
 #include "script/interpreter.h"
 #include "world/event_dispatch.h"
+#include "world/events.h"
+#include "world/game_globals.h"
+#include "world/game_world.h"
+#include "world/objects.h"
+#include "world/triggers.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "script/code_error.h"
-#include "script/error_report.h"
-#include "script/compiled_code.h"
 #include "gamedata/game_data.h"
 #include "gamedata/trigger.h"
+#include "script/code_error.h"
+#include "script/compiled_code.h"
+#include "script/error_report.h"
 #include "world/game_globals.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/game_settings.h"
 #include "app/loading_screen.h"
+#include "gamedata/game_settings.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/dialog_answers.h"
-#include "platform/process.h"
-#include "platform/user_store.h"
-#include "testing/test_dir.h"
-#include "gamedata/game_data.h"
-#include "platform/dialogs.h"
 #include "app/prepare_game.h"
 #include "app/secure_mode.h"
 #include "base/byte_stream.h"
+#include "gamedata/game_data.h"
+#include "platform/dialog_answers.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
+#include "platform/user_store.h"
+#include "testing/test_dir.h"
 
 namespace fs = std::filesystem;
 

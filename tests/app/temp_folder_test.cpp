@@ -3,11 +3,11 @@
 
 #include <regex>
 
+#include "app/secure_mode.h"
+#include "app/temp_folder.h"
 #include "platform/game_paths.h"
 #include "platform/user_store.h"
 #include "testing/test_dir.h"
-#include "app/secure_mode.h"
-#include "app/temp_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include <random>
 
 #include "base/bitmap32.h"
-#include "gamedata/game_loader.h"
 #include "base/byte_stream.h"
+#include "gamedata/game_loader.h"
 #include "gamedata/scrambling.h"
 
 namespace {

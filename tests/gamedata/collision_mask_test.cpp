@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/bitmap32.h"
-#include "gamedata/sprite.h"
 #include "gamedata/collision_mask.h"
+#include "gamedata/sprite.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "gamedata/game_loader.h"
 #include "base/byte_stream.h"
+#include "gamedata/game_loader.h"
 #include "testing/game_fixtures.h"
 
 namespace {

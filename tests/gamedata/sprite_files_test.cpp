@@ -1,12 +1,12 @@
 // Sprite and background files: round trips, and failures that keep the target.
 #include <gtest/gtest.h>
 
-#include "gamedata/background.h"
-#include "graphics/backgrounds.h"
-#include "gamedata/sprite.h"
-#include "graphics/sprites.h"
 #include "base/byte_stream.h"
+#include "gamedata/background.h"
 #include "gamedata/resource_file.h"
+#include "gamedata/sprite.h"
+#include "graphics/backgrounds.h"
+#include "graphics/sprites.h"
 
 namespace {
 

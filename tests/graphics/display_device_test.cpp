@@ -1,20 +1,20 @@
-// The device fixtures (Device_Fixture.h) and the checks of the GL device
+// The device fixtures (testing/device_fixture.h) and the checks of the GL device
 // itself: texel-exact quads, upload borders, render targets and read-back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "testing/device_fixture.h"
 #include "base/picture_codec.h"
-#include "graphics/renderer.h"
 #include "graphics/display.h"
 #include "graphics/draw.h"
+#include "graphics/renderer.h"
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
 #include "platform/files.h"
 #include "platform/opengl/gl_device.h"
 #include "platform/sdl/sdl_window.h"
+#include "testing/device_fixture.h"
 
 namespace gfxtest {
 

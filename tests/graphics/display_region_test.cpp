@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <set>
 
-#include "testing/device_fixture.h"
-#include "graphics/draw_functions.h"
-#include "graphics/renderer.h"
 #include "graphics/display.h"
+#include "graphics/draw_functions.h"
 #include "graphics/game_window.h"
-#include "platform/files.h"
+#include "graphics/renderer.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "testing/builtin_call.h"
+#include "testing/device_fixture.h"
 #include "testing/game_fixtures.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Colour arithmetic, HSV conversions and the drawing-state functions.
 #include <gtest/gtest.h>
 
+#include "graphics/draw.h"
 #include "graphics/draw_functions.h"
 #include "graphics/renderer.h"
-#include "graphics/draw.h"
 #include "testing/builtin_call.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <array>
 #include <cmath>
 
-#include "testing/device_fixture.h"
 #include "base/bitmap32.h"
-#include "graphics/renderer.h"
 #include "graphics/draw.h"
+#include "graphics/renderer.h"
 #include "graphics/textures.h"
+#include "testing/device_fixture.h"
 
 namespace {
 

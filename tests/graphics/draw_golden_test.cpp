@@ -2,13 +2,13 @@
 // answer is known, and reference images for whole scenes.
 #include <gtest/gtest.h>
 
-#include "testing/device_fixture.h"
+#include "graphics/draw.h"
 #include "graphics/draw_functions.h"
 #include "graphics/renderer.h"
-#include "graphics/draw.h"
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
 #include "testing/builtin_call.h"
+#include "testing/device_fixture.h"
 
 namespace {
 

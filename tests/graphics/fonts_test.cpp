@@ -1,11 +1,11 @@
 // Fonts: rendering system fonts into glyph sheets, sprite fonts and the font
 // functions.
-#include "testing/sprite_fixture.h"
 #include "gamedata/font.h"
 #include "graphics/fonts.h"
 #include "graphics/text.h"
 #include "platform/system_font.h"
 #include "testing/builtin_call.h"
+#include "testing/sprite_fixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Room drawing: views following instances, depth order, the caption and the
 // order in which layers, tiles and instances reach the device.
-#include "testing/sprite_fixture.h"
+#include "gamedata/object.h"
 #include "graphics/display.h"
 #include "graphics/room_draw.h"
+#include "testing/sprite_fixture.h"
 #include "world/instance.h"
-#include "gamedata/object.h"
 
 TEST(Room_Draw_Views, FollowPoint) {
   struct Case {

@@ -2,17 +2,17 @@
 // images: sprites turned, scaled, mirrored and tinted over tiled
 // backgrounds; text from a system font in every alignment and wrapped; a
 // room drawn through a view that scales it into its port.
-#include "testing/device_fixture.h"
-#include "testing/sprite_fixture.h"
-#include "graphics/fonts.h"
-#include "graphics/draw_functions.h"
+#include "gamedata/object.h"
 #include "graphics/display.h"
-#include "graphics/text.h"
+#include "graphics/draw_functions.h"
+#include "graphics/fonts.h"
 #include "graphics/room_draw.h"
 #include "graphics/sprite_draw.h"
+#include "graphics/text.h"
 #include "testing/builtin_call.h"
+#include "testing/device_fixture.h"
+#include "testing/sprite_fixture.h"
 #include "world/instance.h"
-#include "gamedata/object.h"
 
 namespace {
 

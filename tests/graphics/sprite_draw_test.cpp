@@ -1,9 +1,9 @@
 // Sprite and background drawing functions, checked on the recording device.
 #include <set>
 
-#include "testing/sprite_fixture.h"
 #include "graphics/sprite_draw.h"
 #include "testing/builtin_call.h"
+#include "testing/sprite_fixture.h"
 #include "world/instance.h"
 
 namespace {

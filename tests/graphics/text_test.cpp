@@ -1,11 +1,11 @@
 // Text: line splitting and wrapping, measuring, alignment and the drawn glyphs,
 // with a font of fixed metrics (every glyph 10 wide, lines 15 high).
-#include "testing/sprite_fixture.h"
 #include "gamedata/font.h"
+#include "graphics/font_glyphs.h"
 #include "graphics/fonts.h"
 #include "graphics/text.h"
 #include "testing/builtin_call.h"
-#include "graphics/font_glyphs.h"
+#include "testing/sprite_fixture.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "script/function_registry.h"
 #include "input/input.h"
-#include "input/scripted_input.h"
-#include "testing/builtin_call.h"
 #include "input/input_state.h"
-#include "script/script_init.h"
+#include "input/scripted_input.h"
 #include "library/library_functions.h"
+#include "script/function_registry.h"
+#include "script/script_init.h"
+#include "testing/builtin_call.h"
 
 namespace {
 

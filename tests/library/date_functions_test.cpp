@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "library/date_functions.h"
-#include "testing/library_call.h"
-#include "platform/clipboard.h"
-#include "script/script_init.h"
-#include "script/function_lookup.h"
 #include "library/library_functions.h"
+#include "platform/clipboard.h"
+#include "script/function_lookup.h"
+#include "script/script_init.h"
+#include "testing/library_call.h"
 
 namespace {
 

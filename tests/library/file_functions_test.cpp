@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/test_dir.h"
 #include "library/file_functions.h"
 #include "testing/library_call.h"
+#include "testing/test_dir.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "testing/test_dir.h"
-#include "library/included_files.h"
 #include "library/included_file_functions.h"
+#include "library/included_files.h"
 #include "testing/builtin_call.h"
+#include "testing/test_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/user_store.h"
-#include "testing/test_dir.h"
 #include "library/ini_files.h"
+#include "platform/user_store.h"
 #include "testing/library_call.h"
+#include "testing/test_dir.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "testing/code_fixture.h"
 #include "script/interpreter.h"
+#include "testing/code_fixture.h"
 
 namespace {
 struct RCompileError {

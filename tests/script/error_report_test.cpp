@@ -2,10 +2,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "testing/code_fixture.h"
 #include "base/byte_stream.h"
-#include "script/script_init.h"
 #include "library/library_functions.h"
+#include "script/script_init.h"
+#include "testing/code_fixture.h"
 
 namespace {
 // A world whose error window answers as told and records what it showed.

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "testing/builtin_call.h"
-#include "script/error_report.h"
-#include "testing/code_fixture.h"
-#include "script/builtin_constants.h"
-#include "script/math_functions.h"
 #include "base/random.h"
+#include "script/builtin_constants.h"
+#include "script/error_report.h"
+#include "script/math_functions.h"
+#include "testing/builtin_call.h"
+#include "testing/code_fixture.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include <cstdio>
 #include <fstream>
 
-#include "script/run_file.h"
-#include "testing/code_fixture.h"
-#include "script/constants.h"
 #include "gamedata/script.h"
-#include "script/scripts.h"
 #include "gamedata/shell_records.h"
-#include "script/script_init.h"
 #include "library/library_functions.h"
+#include "script/constants.h"
+#include "script/run_file.h"
+#include "script/script_init.h"
+#include "script/scripts.h"
+#include "testing/code_fixture.h"
 
 namespace {
 // A world that records what would appear in message boxes.

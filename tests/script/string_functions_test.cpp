@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/builtin_call.h"
 #include "script/code_error.h"
-#include "script/string_functions.h"
 #include "script/number_text.h"
+#include "script/string_functions.h"
+#include "testing/builtin_call.h"
 
 namespace {
 

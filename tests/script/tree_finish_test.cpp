@@ -2,8 +2,8 @@
 // shortcuts to storage; the same references through a scope held in a
 // variable take the general route. Both must agree on values, on errors
 // and on the positions of errors.
-#include "testing/code_fixture.h"
 #include "script/interpreter.h"
+#include "testing/code_fixture.h"
 
 namespace {
 

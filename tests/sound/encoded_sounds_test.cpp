@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "testing/test_dir.h"
 #include "testing/sound_fixture.h"
+#include "testing/test_dir.h"
 
 namespace {
 

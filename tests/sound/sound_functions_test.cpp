@@ -1,20 +1,20 @@
 // Sound resources, the game's sound and CD functions and the sound actions.
 #include <filesystem>
 
-#include "script/function_registry.h"
-#include "testing/test_dir.h"
 #include "gamedata/game_data.h"
-#include "platform/run_environment.h"
-#include "sound/sound_functions.h"
 #include "gamedata/sound.h"
-#include "testing/sound_fixture.h"
+#include "library/library_functions.h"
+#include "platform/run_environment.h"
+#include "script/function_lookup.h"
+#include "script/function_registry.h"
+#include "script/script_init.h"
+#include "sound/sound_functions.h"
+#include "sound/sound_samples.h"
 #include "testing/builtin_call.h"
+#include "testing/sound_fixture.h"
+#include "testing/test_dir.h"
 #include "world/action_library_sound.h"
 #include "world/game_globals.h"
-#include "script/script_init.h"
-#include "script/function_lookup.h"
-#include "library/library_functions.h"
-#include "sound/sound_samples.h"
 
 namespace {
 

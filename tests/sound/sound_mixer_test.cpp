@@ -2,8 +2,8 @@
 // play together, looping, fades and positional sound.
 #include <filesystem>
 
-#include "testing/test_dir.h"
 #include "testing/sound_fixture.h"
+#include "testing/test_dir.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Decoders, the WAV file output and MIDI songs.
 #include <filesystem>
 
-#include "testing/test_dir.h"
 #include "testing/sound_fixture.h"
+#include "testing/test_dir.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "testing/sound_fixture.h"
 #include "testing/scenario.h"
+#include "testing/sound_fixture.h"
 
 namespace {
 

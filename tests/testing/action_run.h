@@ -8,8 +8,8 @@
 
 #include "script/code_error.h"
 #include "script/compiled_code.h"
-#include "script/variables.h"
 #include "script/interpreter.h"
+#include "script/variables.h"
 
 class CInstance;
 

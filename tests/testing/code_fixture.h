@@ -6,16 +6,16 @@
 
 #include <string>
 
+#include "app/runtime_reset.h"
+#include "library/library_functions.h"
 #include "script/code_error.h"
+#include "script/compiled_code.h"
 #include "script/error_report.h"
 #include "script/function_registry.h"
-#include "script/compiled_code.h"
-#include "script/world_interface.h"
-#include "script/variables.h"
-#include "script/script_init.h"
 #include "script/interpreter.h"
-#include "library/library_functions.h"
-#include "app/runtime_reset.h"
+#include "script/script_init.h"
+#include "script/variables.h"
+#include "script/world_interface.h"
 
 struct RRun {
   bool compiled = false;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/sprite.h"
-#include "world/instance.h"
 #include "gamedata/object.h"
-#include "world/room_state.h"
-#include "testing/world_fixture.h"
+#include "gamedata/sprite.h"
 #include "script/interpreter.h"
+#include "testing/world_fixture.h"
+#include "world/instance.h"
+#include "world/room_state.h"
 
 class CollisionTest : public WorldTest {
  protected:

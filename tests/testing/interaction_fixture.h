@@ -6,8 +6,8 @@
 #include "testing/world_fixture.h"
 
 #include "gamedata/sprite.h"
-#include "world/room_state.h"
 #include "script/interpreter.h"
+#include "world/room_state.h"
 
 class InteractionTest : public WorldTest {
  protected:

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/runtime_reset.h"
+#include "library/library_functions.h"
+#include "platform/run_environment.h"
 #include "script/code_error.h"
 #include "testing/builtin_call.h"
-#include "platform/run_environment.h"
-#include "library/library_functions.h"
-#include "app/runtime_reset.h"
 
 using RLibCall = RCallResult;
 

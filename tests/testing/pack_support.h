@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "vqpack/project_build.h"
-#include "vqpack/commands.h"
-#include "vqpack/project_unpack.h"
-#include "gamedata/game_data.h"
 #include "base/byte_stream.h"
+#include "gamedata/game_data.h"
+#include "vqpack/commands.h"
+#include "vqpack/project_build.h"
+#include "vqpack/project_unpack.h"
 
 namespace packtest {
 

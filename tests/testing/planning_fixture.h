@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "script/error_report.h"
-#include "gamedata/sprite.h"
-#include "world/planning_functions.h"
-#include "graphics/planning_grid_draw.h"
 #include "gamedata/path.h"
-#include "world/room_state.h"
+#include "gamedata/sprite.h"
+#include "graphics/planning_grid_draw.h"
+#include "script/error_report.h"
 #include "testing/world_fixture.h"
+#include "world/planning_functions.h"
+#include "world/room_state.h"
 
 class MotionTest : public WorldTest {
  protected:

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/runtime_reset.h"
 #include "platform/audio.h"
 #include "sound/sound_system.h"
-#include "app/runtime_reset.h"
 
 namespace sndtest {
 

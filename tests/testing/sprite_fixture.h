@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "script/error_report.h"
+#include "app/runtime_reset.h"
 #include "gamedata/background.h"
-#include "graphics/backgrounds.h"
-#include "graphics/renderer.h"
-#include "graphics/draw.h"
-#include "graphics/textures.h"
-#include "gamedata/sprite.h"
-#include "graphics/sprites.h"
-#include "platform/null/recording_device.h"
 #include "gamedata/game_data.h"
-#include "world/room_state.h"
+#include "gamedata/sprite.h"
+#include "graphics/backgrounds.h"
+#include "graphics/display.h"
+#include "graphics/draw.h"
+#include "graphics/renderer.h"
+#include "graphics/sprites.h"
+#include "graphics/textures.h"
+#include "platform/null/recording_device.h"
+#include "script/error_report.h"
 #include "world/game_globals.h"
 #include "world/game_world.h"
-#include "graphics/display.h"
-#include "app/runtime_reset.h"
+#include "world/room_state.h"
 
 class SpriteTest : public ::testing::Test {
  protected:

@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "script/error_report.h"
-#include "gamedata/sprite.h"
-#include "script/function_registry.h"
-#include "script/compiled_code.h"
-#include "script/variables.h"
-#include "script/scripts.h"
+#include "app/register_functions.h"
+#include "app/runtime_reset.h"
 #include "gamedata/game_data.h"
-#include "world/events.h"
 #include "gamedata/object.h"
-#include "world/game_globals.h"
+#include "gamedata/sprite.h"
 #include "input/input_state.h"
+#include "library/library_functions.h"
+#include "script/compiled_code.h"
+#include "script/error_report.h"
+#include "script/function_registry.h"
+#include "script/script_init.h"
+#include "script/scripts.h"
+#include "script/variables.h"
+#include "world/events.h"
+#include "world/game_globals.h"
 #include "world/game_loop.h"
 #include "world/game_world.h"
-#include "app/register_functions.h"
-#include "script/script_init.h"
-#include "library/library_functions.h"
-#include "app/runtime_reset.h"
 
 class WorldTest : public ::testing::Test {
  protected:

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "testing/pack_support.h"
-#include "platform/files.h"
 #include "gamedata/game_loader.h"
+#include "platform/files.h"
+#include "testing/pack_support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "vqpack/mask_maker.h"
 #include "testing/pack_support.h"
+#include "vqpack/mask_maker.h"
 
 namespace {
 

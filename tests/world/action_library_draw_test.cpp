@@ -2,13 +2,13 @@
 // moved to the instance when relative; and draw_path's line strips.
 #include "testing/world_fixture.h"
 
-#include "testing/device_fixture.h"
-#include "graphics/draw_functions.h"
-#include "graphics/renderer.h"
+#include "gamedata/path.h"
 #include "graphics/display.h"
 #include "graphics/draw.h"
+#include "graphics/draw_functions.h"
+#include "graphics/renderer.h"
 #include "testing/action_run.h"
-#include "gamedata/path.h"
+#include "testing/device_fixture.h"
 #include "world/room_state.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include "testing/world_fixture.h"
 
 #include "gamedata/sprite.h"
+#include "script/interpreter.h"
 #include "testing/action_run.h"
 #include "world/room_state.h"
-#include "script/interpreter.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <thread>
 
-#include "testing/test_dir.h"
 #include "platform/run_environment.h"
-#include "world/room_state.h"
 #include "script/interpreter.h"
+#include "testing/test_dir.h"
+#include "world/room_state.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "testing/world_fixture.h"
 
 #include "world/action_runner.h"
-#include "world/room_state.h"
-#include "world/event_names.h"
 #include "world/event_dispatch.h"
+#include "world/event_names.h"
+#include "world/room_state.h"
 
 namespace {
 

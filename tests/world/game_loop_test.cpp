@@ -3,8 +3,8 @@
 #include "testing/world_fixture.h"
 
 #include "gamedata/time_line.h"
-#include "world/room_state.h"
 #include "world/instance_commands.h"
+#include "world/room_state.h"
 
 namespace {
 

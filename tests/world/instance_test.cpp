@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "gamedata/sprite.h"
+#include "script/interpreter.h"
 #include "world/instance.h"
 #include "world/room_state.h"
-#include "script/interpreter.h"
 
 namespace {
 

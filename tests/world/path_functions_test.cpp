@@ -5,12 +5,12 @@
 #include <cmath>
 #include <memory>
 
-#include "testing/builtin_call.h"
-#include "gamedata/game_data.h"
 #include "base/byte_stream.h"
+#include "gamedata/game_data.h"
 #include "gamedata/path.h"
-#include "world/path_functions.h"
+#include "testing/builtin_call.h"
 #include "world/game_globals.h"
+#include "world/path_functions.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "testing/planning_fixture.h"
-#include "testing/device_fixture.h"
 #include "graphics/renderer.h"
+#include "testing/device_fixture.h"
+#include "testing/planning_fixture.h"
 #include "world/planning_grid.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "testing/planning_fixture.h"
 #include "script/compiled_code.h"
 #include "script/variables.h"
 #include "testing/action_run.h"
+#include "testing/planning_fixture.h"
 #include "world/planning_local.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <filesystem>
 
+#include "base/byte_stream.h"
+#include "gamedata/game_loader.h"
+#include "gamedata/helper_library.h"
+#include "gamedata/scrambling.h"
+#include "platform/files.h"
 #include "vqpack/project_build.h"
 #include "vqpack/project_unpack.h"
-#include "gamedata/helper_library.h"
-#include "platform/files.h"
-#include "gamedata/game_loader.h"
-#include "base/byte_stream.h"
-#include "gamedata/scrambling.h"
 
 namespace fs = std::filesystem;
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "vqpack/project_format.h"
-#include "vqpack/png_files.h"
-#include "vqpack/mask_maker.h"
-#include "platform/files.h"
 #include "base/byte_stream.h"
+#include "platform/files.h"
+#include "vqpack/mask_maker.h"
+#include "vqpack/png_files.h"
+#include "vqpack/project_format.h"
 
 namespace fs = std::filesystem;
 

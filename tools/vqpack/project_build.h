@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "vqpack/project_json.h"
 #include "gamedata/game_data.h"
+#include "vqpack/project_json.h"
 
 namespace vqpack {
 

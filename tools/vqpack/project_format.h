@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "vqpack/project_json.h"
+#include "gamedata/event.h"
 #include "gamedata/font.h"
 #include "gamedata/game_data.h"
-#include "gamedata/sound.h"
-#include "gamedata/event.h"
 #include "gamedata/room.h"
+#include "gamedata/sound.h"
+#include "vqpack/project_json.h"
 
 namespace vqpack {
 
