@@ -1,32 +1,11 @@
 // The program shell: start-up, the load/prepare/run sequence and the end of
-// the process.
+// the process. The settings of a run come from command_line.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace CLI { class App; }
+#include "app/command_line.h"
 
-// Settings of a run, from the command line (unless packed) and the environment.
-struct RunnerOptions {
-  bool headless = false;
-  long long steps = -1;  // -1: no limit
-  bool noWait = false;
-  bool haveSeed = false;
-  long long seed = 0;
-  std::string frames;
-  std::string framesDir;
-  std::string input;
-  std::string log;
-  std::string record;
-  std::string exec;
-  std::string gameFile;
-};
-
-void AddRunnerOptions(CLI::App& app, RunnerOptions& options);
-// Variables of the same meaning as the options; they apply always.
-void ApplyEnvironment(RunnerOptions& options);
-// True when this executable carries a game of its own.
-bool HasOwnGame();
 // Runs the whole sequence; returns the process exit status.
 int RunRunner(RunnerOptions& options, bool packed, const std::vector<std::string>& args);

@@ -1,5 +1,5 @@
-// The shell's own records of the game data and the resource lists that hold
-// every loaded resource.
+// The shell's own records of the game data: included files and the game
+// information. The resource lists are resource_list.h's.
 #pragma once
 
 #include <cstdint>
@@ -7,51 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/resource_list.h"
+
 class CStream;
 struct RIncludeContext;
-
-// A list of resources indexed by id from 0 in stored order, with a parallel
-// list of names. An absent entry keeps its slot (no resource, empty name).
-template <class T>
-class ResourceList {
- public:
-  size_t Count() const { return items_.size(); }
-  bool Exists(int64_t id) const { return id >= 0 && size_t(id) < items_.size() && items_[size_t(id)] != nullptr; }
-  T* Get(int64_t id) const { return Exists(id) ? items_[size_t(id)].get() : nullptr; }
-  // The name of a missing id reads "<undefined>"; an empty slot has an empty name.
-  std::string Name(int64_t id) const {
-    if (id < 0 || size_t(id) >= names_.size()) return "<undefined>";
-    return names_[size_t(id)];
-  }
-  const std::string& RawName(size_t id) const { return names_[id]; }
-  int Find(const std::string& name) const {
-    for (size_t i = 0; i < items_.size(); ++i)
-      if (items_[i] && names_[i] == name) return int(i);
-    return -1;
-  }
-  void Clear() { items_.clear(); names_.clear(); }
-  void AddEmpty() { items_.emplace_back(); names_.emplace_back(); }
-  int Add(std::unique_ptr<T> item, std::string name) {
-    items_.push_back(std::move(item));
-    names_.push_back(std::move(name));
-    return int(items_.size() - 1);
-  }
-  // A resource made while the game runs: appended as prefix + its id.
-  int AddNew(std::unique_ptr<T> item, const std::string& prefix) {
-    int id = int(items_.size());
-    return Add(std::move(item), prefix + std::to_string(id));
-  }
-  void Delete(int64_t id) {
-    if (!Exists(id)) return;
-    items_[size_t(id)].reset();
-    names_[size_t(id)].clear();
-  }
-  void Reserve(size_t n) { items_.reserve(n); names_.reserve(n); }
-
- private:
-  std::vector<std::unique_ptr<T>> items_;
-  std::vector<std::string> names_;
-};
 
 // An included file (section 13).
 struct CIncludedFile {

@@ -13,9 +13,6 @@
 
 namespace {
 
-CMemoryClipboard g_memoryClipboard;
-IClipboard* g_clipboard = nullptr;
-
 std::function<void()> g_waitIdle;
 
 // The whole game waits; window messages keep flowing in short slices so the
@@ -49,11 +46,6 @@ const RFunctionEntry kFunctions[] = {
 
 }  // namespace
 
-IClipboard& Clipboard() { return g_clipboard ? *g_clipboard : g_memoryClipboard; }
-void SetClipboard(IClipboard* clipboard) {
-  g_clipboard = clipboard;
-  if (!clipboard) g_memoryClipboard = CMemoryClipboard();
-}
 
 std::span<const RFunctionEntry> SystemFunctions() { return kFunctions; }
 
