@@ -11,6 +11,25 @@ namespace platform::sdl {
 
 namespace {
 
+// SDL may back a window's pixel surface with a renderer of its own, whose GL
+// context it makes current and, when the window goes, leaves no context
+// current at all: the game window's context would be lost under its device.
+// The picture is blitted in software, and whatever GL context was current
+// before is made current again after every call that may touch one.
+class CCurrentContextKeeper {
+ public:
+  CCurrentContextKeeper() : window_(SDL_GL_GetCurrentWindow()), context_(SDL_GL_GetCurrentContext()) {}
+  ~CCurrentContextKeeper() {
+    if (context_ != nullptr && SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+  }
+  CCurrentContextKeeper(const CCurrentContextKeeper&) = delete;
+  CCurrentContextKeeper& operator=(const CCurrentContextKeeper&) = delete;
+
+ private:
+  SDL_Window* window_;
+  SDL_GLContext context_;
+};
+
 class CSDLPictureWindow : public IPictureWindow {
  public:
   ~CSDLPictureWindow() override {
@@ -29,6 +48,7 @@ class CSDLPictureWindow : public IPictureWindow {
   }
 
   bool Open(const RPictureWindowStyle& style) override {
+    CCurrentContextKeeper keep;
     Close();
     if (style.w <= 0 || style.h <= 0) return false;
     style_ = style;
@@ -52,6 +72,7 @@ class CSDLPictureWindow : public IPictureWindow {
 
   void Present(const uint32_t* pixels) override {
     if (!window_) return;
+    CCurrentContextKeeper keep;
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), style_.w, style_.h,
                                                               32, style_.w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!picture) return;
@@ -76,6 +97,7 @@ class CSDLPictureWindow : public IPictureWindow {
   }
 
   void Close() override {
+    CCurrentContextKeeper keep;
     if (cursor_) {
       SDL_SetCursor(SDL_GetDefaultCursor());
       SDL_FreeCursor(cursor_);
@@ -96,6 +118,7 @@ class CSDLPictureWindow : public IPictureWindow {
 }  // namespace
 
 std::unique_ptr<IPictureWindow> CreatePictureWindow() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   return std::make_unique<CSDLPictureWindow>();
 }
