@@ -43,16 +43,18 @@ int main(int argc, char** argv) {
     if (options.gameFile.empty() && !args.empty()) return app.exit(CLI::ExtrasError(args));
   }
   ApplyEnvironment(options);
-  // Without a display the runner runs headless, as if asked to. Headless
-  // runs keep the clipboard in memory so that they stay repeatable.
+  // A game is played in a window; without a display the player is told how
+  // to run it anyway. Headless runs keep the clipboard in memory so that
+  // they stay repeatable.
   platform::CSDLClipboard systemClipboard;
   if (!options.headless) {
-    if (auto dialogs = platform::sdl::CreateDialogs()) {
-      SetRunnerDialogs(std::move(dialogs));
-      SetClipboard(&systemClipboard);
-    } else {
-      options.headless = true;
+    auto dialogs = platform::sdl::HasDisplay() ? platform::sdl::CreateDialogs() : nullptr;
+    if (!dialogs) {
+      std::fprintf(stderr, "no display found: run with --headless, or set DISPLAY\n");
+      return 1;
     }
+    SetRunnerDialogs(std::move(dialogs));
+    SetClipboard(&systemClipboard);
   }
   if (!options.headless) {
     platform::sdl::InstallAudioDevice();

@@ -17,6 +17,26 @@ namespace platform::sdl {
 void NoteGraphicsDriverInUse() { g_madeGLContext = true; }
 
 namespace {
+bool EnvSet(const char* name) {
+  const char* v = SDL_getenv(name);
+  return v != nullptr && *v != 0;
+}
+}  // namespace
+
+bool HasDisplay() {
+  const char* asked = EnvSet("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : nullptr;
+  // Without any of these SDL would only probe (and print the window
+  // systems' own complaints) before falling back.
+  if (asked == nullptr && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool windowless = driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+  bool named = asked != nullptr && driver != nullptr && SDL_strcasecmp(asked, driver) == 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return !windowless || named;
+}
+
+namespace {
 
 // The cursor shapes games name (cr_*), to the nearest system cursor.
 SDL_SystemCursor SystemCursor(int shape) {
@@ -82,10 +102,18 @@ bool CSDLWindow::TestDisplayMode(const RDisplayMode& m) const {
 void CSDLWindow::SetStyle(const RWindowStyle& s) {
   style_ = s;
   if (headless_) return;
-  SDL_SetWindowFullscreen(window_, s.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Full screen is a borderless window over the whole display the window is
+  // on: it needs no window manager's help and never changes the display's
+  // mode. Leaving it, the caller sets the windowed rectangle again.
   SDL_SetWindowBordered(window_, (s.showBorder && !s.fullScreen) ? SDL_TRUE : SDL_FALSE);
-  SDL_SetWindowResizable(window_, s.sizeable ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(window_, (s.sizeable && !s.fullScreen) ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowAlwaysOnTop(window_, s.stayOnTop ? SDL_TRUE : SDL_FALSE);
+  SDL_Rect bounds;
+  if (s.fullScreen && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+  }
 }
 
 void CSDLWindow::SetClientRect(int x, int y, int w, int h) {

@@ -15,6 +15,11 @@
 
 namespace platform::sdl {
 
+// Whether game windows can be shown: SDL's video reaches a window system,
+// or the user named a windowless driver (SDL_VIDEODRIVER=offscreen) on
+// purpose. SDL otherwise falls back to its offscreen driver silently.
+bool HasDisplay();
+
 // A window of ours made the graphics driver (Mesa) load: it keeps
 // allocations until the process ends, which leak checks must not count.
 void NoteGraphicsDriverInUse();

@@ -1,0 +1,203 @@
+// Games played in a real window on an X server, as a player plays them:
+// keys pressed through the X test extension, the window resized and made
+// full screen, its pixels read back from the server. These run only where
+// VQ_REAL_WINDOW is set (scripts/test runs them under xvfb-run); elsewhere
+// they are skipped.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/picture_codec.h"
+#include "platform/files.h"
+#include "testing/scenario.h"
+#include "testing/x_display.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
+
+bool RealWindowsWanted() {
+  const char* v = std::getenv("VQ_REAL_WINDOW");
+  return v != nullptr && std::string(v) == "1";
+}
+
+// The runner as a child process with a real window: the variables that
+// would make it headless are left out of its environment.
+class CRunner {
+ public:
+  CRunner(const std::vector<std::string>& args, const std::string& dir) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string v = *e;
+      if (v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("VANTORQ_HEADLESS=", 0) == 0) continue;
+      env.push_back(v);
+    }
+    std::vector<char*> argv, envp;
+    std::string exe = VQ_VANTORQ;
+    argv.push_back(exe.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~CRunner() {
+    if (pid_ > 0 && !done_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status, or -1 when the runner is still going after `seconds`.
+  int Wait(double seconds) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    bool ended = CXDisplay::WaitUntil(seconds, [&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
+    if (!ended) return -1;
+    done_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool done_ = false;
+};
+
+TBitmap32 ReadPicture(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  TBitmap32 img;
+  if (platform::ReadWholeFile(path, bytes)) DecodePicture(bytes.data(), bytes.size(), img);
+  return img;
+}
+
+// Counts the pixels that differ by more than a small tolerance per channel.
+int DifferentPixels(const TBitmap32& a, const TBitmap32& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a.Pixel(x, y) >> shift) & 255) - int((b.Pixel(x, y) >> shift) & 255)) > 2) {
+          ++n;
+          break;
+        }
+  return n;
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!RealWindowsWanted()) GTEST_SKIP() << "real windows are tested under xvfb-run (VQ_REAL_WINDOW=1)";
+    ASSERT_TRUE(x_.Opened()) << "no X display";
+    // A still picture: a red room of 160 x 120 with a green square, in a
+    // blue window that keeps the aspect ratio when resized.
+    s_.File("project.json", R"({ "objects": ["obj_ctl"], "rooms": ["r0"],
+      "settings": { "scaling": -1, "sizeable": true, "window_color": 16711680 } })");
+    s_.File("objects/obj_ctl.json", R"({ "events": [
+      { "type": "draw", "actions": [ { "code": "draw.txt" } ] },
+      { "type": "keypress", "number": 65, "actions": [ { "code": "key.txt" } ] } ] })");
+    s_.File("objects/draw.txt", "draw_set_color(c_lime); draw_rectangle(20, 20, 59, 59, false);");
+    s_.File("objects/key.txt", "show_debug_message('key A');");
+    s_.File("rooms/r0.json", R"({ "caption": "vqwin", "width": 160, "height": 120, "speed": 60, "color": 255,
+      "show_color": true, "instances": [ { "object": "obj_ctl" } ] })");
+    std::string log = s_.Log("1");  // packs the game (and checks it plays headless)
+    ASSERT_NE(log, "<pack failed>");
+    game_ = s_.dir / "game.vqg";
+  }
+
+  CXDisplay x_;
+  RScenario s_;
+  std::string game_;
+};
+
+TEST_F(RealWindow, TheDemoPlaysInAWindow) {
+  CRunner run({"--steps", "120", std::string(VQ_BINARY_DIR) + "/demo.vqg"}, s_.dir.Path());
+  EXPECT_NE(x_.WaitForWindow("Vantorq demo", 20), 0u);
+  EXPECT_EQ(run.Wait(60), 0);
+}
+
+TEST_F(RealWindow, AFrameInTheWindowIsTheHeadlessFrame) {
+  std::string windowed = s_.dir / "windowed", headless = s_.dir / "headless";
+  CRunner run({"--steps", "30", "--frames", "20", "--frames-dir", windowed, game_}, s_.dir.Path());
+  ASSERT_EQ(run.Wait(60), 0);
+  s_.Log("30", "--frames 20 --frames-dir " + headless);
+  TBitmap32 a = ReadPicture(windowed + "/frame_00020.png"), b = ReadPicture(headless + "/frame_00020.png");
+  ASSERT_EQ(a.Width(), 160);
+  EXPECT_EQ(a.Pixel(40, 40), kGreen);
+  EXPECT_EQ(DifferentPixels(a, b), 0);
+}
+
+// Keys reach the game as key events; F9 saves the frame on the screen;
+// Escape ends the game.
+TEST_F(RealWindow, ThePlayersKeysReachTheGame) {
+  CRunner run({"--steps", "3000", "--log", s_.dir / "log.txt", game_}, s_.dir.Path());
+  Window w = x_.WaitForWindow("vqwin", 20);
+  ASSERT_NE(w, 0u);
+  x_.PressKey(w, XK_a);
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] { return ReadText(s_.dir / "log.txt").find("key A") != std::string::npos; }));
+  x_.PressKey(w, XK_F9);
+  std::string shot = s_.dir / "screenshot100.png";
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] { return platform::FileExists(shot); }));
+  x_.PressKey(w, XK_Escape);
+  EXPECT_EQ(run.Wait(20), 0);
+  TBitmap32 picture = ReadPicture(shot);
+  s_.Log("5", "--frames 5 --frames-dir " + (s_.dir / "frames"));
+  EXPECT_EQ(DifferentPixels(picture, ReadPicture(s_.dir / "frames/frame_00005.png")), 0);
+}
+
+// F4 makes the window cover the screen and back; a resized window shows
+// the room scaled to fit, centred, with the window colour beside it.
+TEST_F(RealWindow, FullScreenAndResizingKeepTheScalingRule) {
+  CRunner run({"--steps", "3000", game_}, s_.dir.Path());
+  Window w = x_.WaitForWindow("vqwin", 20);
+  ASSERT_NE(w, 0u);
+  int x = 0, y = 0, width = 0, height = 0, sw = 0, sh = 0;
+  x_.Geometry(w, x, y, width, height);
+  x_.ScreenSize(sw, sh);
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 120);
+  x_.PressKey(w, XK_F4);
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] {
+    x_.Geometry(w, x, y, width, height);
+    return width == sw && height == sh;
+  })) << width << "x" << height << " for a screen of " << sw << "x" << sh;
+  x_.PressKey(w, XK_F4);
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] {
+    x_.Geometry(w, x, y, width, height);
+    return width == 160 && height == 120;
+  })) << width << "x" << height;
+
+  x_.Resize(w, 400, 200);
+  // Scale min(400/160, 200/120): 267 x 200, 66 pixels of window colour left.
+  TBitmap32 shown;
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] {
+    shown = x_.Capture(w);
+    return shown.Width() == 400 && shown.Pixel(10, 100) == kBlue && shown.Pixel(390, 100) == kBlue;
+  })) << shown.Width() << "x" << shown.Height() << std::hex << " left " << shown.Pixel(10, 100) << " right "
+      << shown.Pixel(390, 100) << " middle " << shown.Pixel(200, 100);
+  if (shown.Width() == 400) {
+    EXPECT_EQ(shown.Pixel(68, 2), kRed);
+    EXPECT_EQ(shown.Pixel(64, 100), kBlue);
+    EXPECT_EQ(shown.Pixel(66 + 67, 67), kGreen);  // room (40, 40)
+    EXPECT_EQ(shown.Pixel(331, 197), kRed);
+  }
+  x_.PressKey(w, XK_Escape);
+  EXPECT_EQ(run.Wait(20), 0);
+}
+
+}  // namespace
