@@ -21,8 +21,16 @@ void Skip(CStream& s, size_t n) {
 }  // namespace
 
 void DescrambleInPlace(uint8_t* p, size_t len, const uint8_t table[256]) {
+  // The writer always stores a permutation; any other table cannot be
+  // inverted (some entries of the inverse would be left unset), so the data
+  // is refused before a byte of it changes.
   uint8_t inverse[256];
-  for (int k = 0; k < 256; ++k) inverse[table[k]] = uint8_t(k);
+  bool seen[256] = {};
+  for (int k = 0; k < 256; ++k) {
+    if (seen[table[k]]) throw StreamError("Scrambling table is not a permutation");
+    seen[table[k]] = true;
+    inverse[table[k]] = uint8_t(k);
+  }
   // Substitution pass, from the end so that p[i-1] is still the stored byte.
   for (size_t i = len; i-- > 1;) p[i] = uint8_t(inverse[p[i]] - p[i - 1] - uint8_t(i));
   // Swap pass.

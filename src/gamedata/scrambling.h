@@ -12,11 +12,13 @@
 #include "base/byte_stream.h"
 
 // Reads the scrambled body at the current position of `s` and returns the
-// plain body positioned at 0.
+// plain body positioned at 0. A short body or a substitution table that is
+// not a permutation raises StreamError.
 std::unique_ptr<CStream> Descramble(CStream& s);
 
 // De-scrambles `len` bytes in place (the two passes of Descramble); `table`
-// is the stored substitution table.
+// is the stored substitution table. A table that is not a permutation of
+// 0..255 raises StreamError and leaves the bytes untouched.
 void DescrambleInPlace(uint8_t* p, size_t len, const uint8_t table[256]);
 
 // Writes a scrambled body (fillers, a fresh random table, length, bytes) for

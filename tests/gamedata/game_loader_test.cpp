@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -168,6 +169,31 @@ TEST_F(Loader, CorruptCompressedEntryIsReportedAsCorruption) {
   size_t block = at[4] + 12;
   for (size_t k = 4; k < 12; ++k) body[block + k] ^= 0xA5;
   EXPECT_EQ(Load(fixtures::GameFileWithBody(game, body)).message, msg::kCorrupted);
+}
+
+TEST_F(Loader, ScramblingTableThatIsNotAPermutationIsCorruption) {
+  CGameData game = fixtures::FullGame();
+  std::vector<uint8_t> good = fixtures::GameFile(game);
+  // The scrambled body follows the block header: the two filler counts, the
+  // leading fillers, then the 256-byte substitution table.
+  CStream header;
+  WriteGameBlockHeader(header, game);
+  size_t body = NextSearchPosition(0) + header.Size();
+  CStream counts(std::vector<uint8_t>(good.begin() + std::ptrdiff_t(body), good.begin() + std::ptrdiff_t(body) + 4));
+  size_t table = body + 8 + size_t(counts.ReadInt()) * 4;
+  ASSERT_TRUE(Load(good).ok);
+  // One value twice (and so another missing), at the first, a middle and
+  // the last entry; a table of one value throughout.
+  for (size_t k : {0u, 77u, 255u}) {
+    auto f = good;
+    f[table + k] = f[table + (k + 1) % 256];
+    LoadResult r = Load(f);
+    EXPECT_FALSE(r.ok) << k;
+    EXPECT_EQ(r.message, msg::kCorrupted) << k;
+  }
+  auto flat = good;
+  std::fill(flat.begin() + std::ptrdiff_t(table), flat.begin() + std::ptrdiff_t(table) + 256, uint8_t(9));
+  EXPECT_EQ(Load(flat).message, msg::kCorrupted);
 }
 
 TEST_F(Loader, MissingFileCannotBeRead) {
