@@ -9,6 +9,7 @@
 #include "app/input_session.h"
 #include "app/loading_screen.h"
 #include "app/run_sequence.h"
+#include "gamedata/runner_mark.h"
 #include "graphics/game_window.h"
 #include "platform/dialogs.h"
 #include "platform/opengl/gl_device.h"
@@ -18,6 +19,9 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_picture_window.h"
 #include "platform/sdl/sdl_window.h"
+
+// The builder packs games only into an executable that carries this mark.
+[[gnu::used]] static const char kRunnerMark[] = VQ_RUNNER_MARK_HEAD VQ_RUNNER_MARK_TAIL;
 
 int main(int argc, char** argv) {
   RunnerOptions options;

@@ -1,9 +1,12 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -11,25 +14,67 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+namespace {
+
+// Why `mode` is not a file that can be read whole; empty when it is one.
+const char* NotReadable(mode_t mode) {
+  if (S_ISREG(mode)) return "";
+  if (S_ISDIR(mode)) return "a folder, not a file";
+  if (S_ISFIFO(mode)) return "a pipe, not a file";
+  if (S_ISSOCK(mode)) return "a socket, not a file";
+  return "a device, not a file";
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  off_t size = ::lseek(fd, 0, SEEK_END);
-  if (size < 0 || ::lseek(fd, 0, SEEK_SET) < 0) { ::close(fd); return false; }
-  // Read directly into an uninitialised-sized buffer; grow if the file grew.
-  out.resize(size_t(size));
-  size_t got = 0;
-  for (;;) {
-    if (got == out.size()) out.resize(out.size() + 65536);
-    ssize_t r = ::read(fd, out.data() + got, out.size() - got);
-    if (r < 0) { ::close(fd); out.clear(); return false; }
-    if (r == 0) break;
-    got += size_t(r);
+  error.clear();
+  // Look before opening: opening a device may already do something, and
+  // opening a pipe waits for a writer.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) { error = std::strerror(errno); return false; }
+  error = NotReadable(st.st_mode);
+  if (!error.empty()) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) { error = std::strerror(errno); return false; }
+  // The entry may have been replaced since: decide on what was opened.
+  error = ::fstat(fd, &st) != 0 ? std::strerror(errno) : NotReadable(st.st_mode);
+  if (!error.empty()) {
+    ::close(fd);
+    return false;
+  }
+  try {
+    // Files that report no size (those under /proc) still have contents:
+    // read until the end, growing as needed.
+    out.resize(size_t(st.st_size));
+    size_t got = 0;
+    for (;;) {
+      if (got == out.size()) out.resize(out.size() + 65536);
+      ssize_t r = ::read(fd, out.data() + got, out.size() - got);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        error = std::strerror(errno);
+        break;
+      }
+      if (r == 0) break;
+      got += size_t(r);
+    }
+    out.resize(got);
+  } catch (const std::exception&) {  // bad_alloc, length_error
+    error = "too large to read into memory";
   }
   ::close(fd);
-  out.resize(got);
+  if (!error.empty()) {
+    std::vector<uint8_t>().swap(out);
+    return false;
+  }
   return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::string error;
+  return ReadWholeFile(path, out, error);
 }
 
 bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t n) {

@@ -8,6 +8,11 @@
 
 namespace platform {
 
+// Reads a whole regular file. Anything else is refused without reading:
+// a folder, a device (/dev/zero would never end), a pipe or socket (opened,
+// if at all, without waiting for a writer). A file too large for memory
+// fails too. `error` says why, for messages that name the file.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error);
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 // Writes to a new file beside the target and renames it over the target, so
 // that a crash never leaves a half-written file behind.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,10 +170,14 @@ TEST(ShellRun, FailuresShowTheirMessageAndExitNonZero) {
   wrong.formatVersion = 700;
   WriteGameFile(dir / "wrong.vqg", wrong);
   WriteText(dir / "empty.vqg", "");
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe.vqg").c_str(), 0600), 0);  // no writer: reading must not wait for one
   struct Case { std::string args, message; } cases[] = {
       {"missing.vqg", "missing: Error: Cannot read the game file."},
       {"wrong.vqg", "wrong: Error: Wrong version number."},
       {"empty.vqg", "empty: Error: Not a valid game file."},
+      {"folder", "folder: Error: Cannot read the game file."},
+      {"pipe.vqg", "pipe: Error: Cannot read the game file."},
   };
   for (const auto& c : cases) {
     RRun r = RunIn(dir, VQ_VANTORQ, c.args);

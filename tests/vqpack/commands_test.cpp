@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "gamedata/game_loader.h"
+#include "gamedata/runner_mark.h"
 #include "platform/files.h"
 #include "testing/pack_support.h"
 
@@ -77,15 +78,37 @@ TEST(PackCli, UnpackReportsGamesItCannotRead) {
   EXPECT_FALSE(fs::exists(dir + "/out"));
 }
 
-TEST(PackCli, MissingRunnerIsAnErrorWithoutOutput) {
-  std::string dir = TempDir("cli_no_runner");
-  std::string errors;
-  EXPECT_EQ(RunCommand(std::string(VQ_VQPACK) + " build " + FullProject() + " --exe --runner " + dir +
-                           "/nothing -o " + dir + "/game",
-                       errors),
-            1);
-  EXPECT_NE(errors.find("cannot read the runner executable"), std::string::npos) << errors;
-  EXPECT_FALSE(fs::exists(dir + "/game"));
+// --runner takes only a runner: a regular executable file that carries the
+// runner's mark.
+TEST(PackCli, OnlyARunnerIsTakenAsTheRunner) {
+  std::string dir = TempDir("cli_runner");
+  const std::string mark = VQ_RUNNER_MARK_HEAD VQ_RUNNER_MARK_TAIL;
+  WriteText(dir + "/marked", "#!/bin/sh\n# " + mark + "\n");
+  WriteText(dir + "/marked_plain", "# " + mark + "\n");
+  fs::permissions(dir + "/marked", fs::perms::owner_exec, fs::perm_options::add);
+  struct Case {
+    std::string runner, problem;  // problem empty: taken
+  } cases[] = {
+      {dir + "/nothing", "cannot read the runner executable: No such file or directory"},
+      {dir, "cannot read the runner executable: a folder, not a file"},
+      {VQ_VQPACK, "not a vantorq runner (it lacks the runner's mark)"},  // executable, but not a runner
+      {dir + "/marked_plain", "not an executable file"},
+      {dir + "/marked", ""},
+  };
+  for (const auto& c : cases) {
+    std::string errors;
+    fs::remove(dir + "/game");
+    int status = RunCommand(std::string(VQ_VQPACK) + " build " + FullProject() + " --exe --runner " + c.runner +
+                                " -o " + dir + "/game",
+                            errors);
+    if (c.problem.empty()) {
+      EXPECT_EQ(status, 0) << errors;
+      continue;
+    }
+    EXPECT_EQ(status, 1) << c.runner;
+    EXPECT_NE(errors.find("vqpack: " + c.runner + ": " + c.problem), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(dir + "/game")) << c.runner;
+  }
 }
 
 TEST(PackCli, RunnerHoldingTheMagicNumberOnTheGridIsRefused) {

@@ -2,6 +2,7 @@
 // and leaves no output file behind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "testing/pack_support.h"
@@ -57,6 +58,13 @@ const ErrorCase kCases[] = {
      "sprites/spr.json: masks: expected 1 masks"},
     {"missing path file", "project.json", R"({"paths": ["p"], "rooms": ["rm"], "objects": ["obj"], "sprites": ["spr"]})",
      "project.json: paths[0]: cannot read"},
+    {"key twice", "objects/obj.json", R"({"solid": true, "solid": false})",
+     "objects/obj.json: solid: this key is given twice"},
+    {"nested key twice", "rooms/rm.json", R"({"instances": [{"object": "obj"}, {"object": "obj", "x": 1, "x": 2}]})",
+     "rooms/rm.json: instances[1].x: this key is given twice"},
+    {"code file is a folder", "objects/obj.json",
+     R"({"events": [{"type": "create", "actions": [{"code": "."}]}]})",
+     "objects/obj.json: events[0].actions[0].code: cannot read"},
 };
 
 class PackErrors : public ::testing::TestWithParam<ErrorCase> {};
@@ -105,6 +113,98 @@ INSTANTIATE_TEST_SUITE_P(Table, PackErrors, ::testing::ValuesIn(kCases), [](cons
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return n;
 });
+
+// A project names only files inside its folder, also once links are
+// followed: otherwise a game could carry any file of the machine that
+// builds it.
+TEST(PackErrorsOutside, FilesOutsideTheProjectAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& project, const std::string& outside)> change;
+    const char* where;    // "<file>: <field>: " relative to the project
+    const char* problem;  // part of the message
+  };
+  auto codeFile = [](const std::string& project, const std::string& ref) {
+    WriteText(project + "/objects/obj.json",
+              R"({"events": [{"type": "create", "actions": [{"code": ")" + ref + R"("}]}]})");
+  };
+  const Case cases[] = {
+      {"absolute path", [&](const std::string& p, const std::string& o) { codeFile(p, o + "/secret.txt"); },
+       "objects/obj.json: events[0].actions[0].code: ", "is an absolute path; name a file inside the project folder"},
+      {"parent folder", [&](const std::string& p, const std::string&) { codeFile(p, "../../secret.txt"); },
+       "objects/obj.json: events[0].actions[0].code: ", "is outside the project folder; copy the file into"},
+      {"name climbing out", [](const std::string& p, const std::string&) {
+         WriteText(p + "/project.json", R"({"scripts": ["../../secret"], "sprites": ["spr"], "objects": ["obj"], "rooms": ["rm"]})");
+       },
+       "project.json: scripts[0]: ", "is outside the project folder"},
+      {"link to a file outside", [](const std::string& p, const std::string& o) {
+         fs::remove(p + "/objects/obj.create.txt");
+         fs::create_symlink(o + "/secret.txt", p + "/objects/obj.create.txt");
+       },
+       "objects/obj.json: events[0].actions[0].code: ", "is outside the project folder (through a link)"},
+      {"linked folder outside", [](const std::string& p, const std::string& o) {
+         fs::rename(p + "/sprites", o + "/sprites");
+         fs::create_directory_symlink(o + "/sprites", p + "/sprites");
+       },
+       "project.json: sprites[0]: ", "is outside the project folder (through a link)"},
+      {"included data", [](const std::string& p, const std::string&) {
+         WriteText(p + "/project.json", R"({"included_files": [{"data": "/proc/self/environ"}],
+                                            "sprites": ["spr"], "objects": ["obj"], "rooms": ["rm"]})");
+       },
+       "project.json: included_files[0].data: ", "is an absolute path"},
+  };
+  for (const Case& c : cases) {
+    std::string dir = TempDir("outside");
+    std::string project = dir + "/p", outside = dir + "/elsewhere";
+    WriteBaseProject(project);
+    WriteText(outside + "/secret.txt", "secret = 1;\n");
+    c.change(project, outside);
+    std::ostringstream err;
+    vqpack::BuildOptions o;
+    o.projectDir = project;
+    o.output = dir + "/game.vqg";
+    EXPECT_EQ(vqpack::RunBuild(o, err), 1) << c.name;
+    EXPECT_EQ(err.str().rfind("vqpack: " + project + "/" + c.where, 0), 0u) << c.name << ": " << err.str();
+    EXPECT_NE(err.str().find(c.problem), std::string::npos) << c.name << ": " << err.str();
+    EXPECT_FALSE(fs::exists(o.output)) << c.name;
+  }
+}
+
+TEST(PackErrorsOutside, LinksThatStayInsideAreFollowed) {
+  std::string dir = TempDir("inside_link");
+  std::string project = dir + "/p";
+  WriteBaseProject(project);
+  WriteText(project + "/shared/code.txt", "y = 2;\n");
+  fs::remove(project + "/objects/obj.create.txt");
+  fs::create_symlink("../shared/code.txt", project + "/objects/obj.create.txt");
+  fs::create_directory_symlink(project, dir + "/linked");  // the project folder itself through a link
+  CGameData g;
+  ASSERT_NO_THROW(vqpack::BuildProject(dir + "/linked", g));
+  EXPECT_EQ(g.objects.Get(0)->GetEvent(ev_create, 0)->actions[0].argumentTexts[0], "y = 2;\n");
+}
+
+// The builder refuses a picture above its limit from the file's header,
+// before taking memory for its pixels.
+TEST(PackErrorsPicture, TooLargeIsRefusedBeforeDecoding) {
+  std::string dir = TempDir("large_picture");
+  WriteBaseProject(dir + "/p");
+  auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    return be32(uint32_t(data.size())) + type + data + be32(0);  // the reader skips the checksum
+  };
+  std::string png = "\x89PNG\r\n\x1a\n" + chunk("IHDR", be32(16384) + be32(16384) + std::string{8, 6, 0, 0, 0}) +
+                    chunk("IDAT", "") + chunk("IEND", "");
+  WriteText(dir + "/p/sprites/spr.png", png);
+  std::ostringstream err;
+  vqpack::BuildOptions o;
+  o.projectDir = dir + "/p";
+  o.output = dir + "/game.vqg";
+  EXPECT_EQ(vqpack::RunBuild(o, err), 1);
+  EXPECT_NE(err.str().find("sprites/spr.json: images[0]: \"" + dir + "/p/sprites/spr.png\": the picture is 16384 x "
+                           "16384 pixels, more than a project holds (67108864 pixels"),
+            std::string::npos)
+      << err.str();
+}
 
 TEST(PackErrorsCli, ProcessReportsOnStderrWithStatusOne) {
   std::string dir = TempDir("errors_cli");

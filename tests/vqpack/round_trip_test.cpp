@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "testing/pack_support.h"
 #include "vqpack/mask_maker.h"
@@ -328,6 +329,81 @@ TEST(PackRoundTrip, OddGameMadeInCodeRoundTrips) {
   std::string project = ReadText(dir + "/project.json");
   EXPECT_NE(project.find("\"name\": \"spr with spaces.and.dots\""), std::string::npos);
   EXPECT_TRUE(fs::exists(dir + "/scripts/project.txt"));
+}
+
+// All files of a project folder by path, to compare two folders.
+std::map<std::string, std::string> FolderFiles(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).generic_string()] = ReadText(e.path().string());
+  return files;
+}
+
+// Game texts are bytes in whatever encoding the game was made with: texts
+// that are not UTF-8 unpack, build and unpack again byte for byte.
+TEST(PackRoundTrip, TextsThatAreNotUtf8KeepTheirBytes) {
+  CGameData g;
+  g.gameInfo.caption = "Caf\xe9";
+  g.constants = {{"C\xe9", "'\xe9t\xe9'"}, {"plain", "\"\xc3\xbc\""}};  // the second is UTF-8
+  auto script = std::make_unique<CScript>();
+  script->source = "return \"d\xe9mo\xff\";\r\n";
+  g.scripts.Add(std::move(script), "scr_\xe9");
+  auto obj = std::make_unique<CObject>();
+  CAction variable;
+  variable.kind = 6;
+  variable.argumentTexts = {"name", "\"\xe9l\xe8ve\""};
+  obj->AddEvent(ev_create, 0).actions = {variable};
+  g.objects.Add(std::move(obj), "obj_\xe9l\xe8ve");
+  auto room = std::make_unique<CRoom>();
+  room->caption = "d\xe9mo";
+  room->creationCode = "caption = \"d\xe9mo\";";
+  room->instances.push_back({0, 0, 0, 100001, "x = \"\x80\";"});  // the object by its name
+  g.rooms.Add(std::move(room), "r");
+  g.roomOrder = {0};
+  CIncludedFile inc;
+  inc.fileName = "donn\xe9" "es.txt";
+  inc.hasData = inc.stored = true;
+  inc.contents = {0xe9};
+  inc.size = 1;
+  g.includedFiles = {inc};
+
+  CGameData loaded, again, third;
+  LoadBack(g, loaded);
+  std::string first = TempDir("bytes_first") + "/project";
+  UnpackAndBuild(loaded, first, again);
+  EXPECT_EQ(Serialise(again), Serialise(loaded));
+  ASSERT_TRUE(again.rooms.Get(0));
+  EXPECT_EQ(again.rooms.Get(0)->caption, "d\xe9mo");
+  EXPECT_EQ(again.rooms.Get(0)->instances[0].object, 0);
+  std::string second = TempDir("bytes_second") + "/project";
+  UnpackAndBuild(again, second, third);
+  EXPECT_EQ(FolderFiles(second), FolderFiles(first));
+
+  // In JSON such a text is {"bytes": ...} with one character per byte; a
+  // UTF-8 text stays a plain string; code files hold the bytes themselves.
+  std::string roomJson = ReadText(first + "/rooms/r.json");
+  EXPECT_NE(roomJson.find("\"caption\": {\n    \"bytes\": \"d\xc3\xa9mo\"\n  }"), std::string::npos) << roomJson;
+  EXPECT_NE(ReadText(first + "/project.json").find("\"value\": \"\\\"\xc3\xbc\\\"\""), std::string::npos);
+  EXPECT_EQ(ReadText(first + "/rooms/r.create.txt"), "caption = \"d\xe9mo\";");
+}
+
+TEST(PackRoundTrip, UnpackRefusesPicturesAProjectCannotHold) {
+  CGameData g;
+  g.roomOrder = {0};
+  auto font = std::make_unique<CFont>();
+  font->sheetWidth = 16384;  // the size alone is refused: no pixels are needed
+  font->sheetHeight = 8192;
+  g.fonts.Add(std::move(font), "big");
+  try {
+    vqpack::UnpackToFiles(g);
+    FAIL() << "unpacked";
+  } catch (const vqpack::UnpackError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("font \"big\" glyph sheet: the picture is 16384 x 8192 pixels, more than "
+                                          "a project holds",
+                                          0),
+              0u)
+        << e.what();
+  }
 }
 
 TEST(PackRoundTrip, UnpackRefusesAFolderThatHoldsFiles) {

@@ -6,6 +6,7 @@
 #include "base/byte_stream.h"
 #include "gamedata/game_loader.h"
 #include "gamedata/helper_library.h"
+#include "gamedata/runner_mark.h"
 #include "gamedata/scrambling.h"
 #include "platform/files.h"
 #include "vqpack/project_build.h"
@@ -21,6 +22,26 @@ std::vector<uint8_t> Block(const CGameData& game, std::mt19937& rng) {
   CStream s;
   WriteGameBlock(s, game, rng);
   return s.TakeBuffer();
+}
+
+// The runner to pack the game into: a regular, executable file that
+// carries the runner's mark. False with the problem otherwise.
+bool ReadRunner(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  if (!platform::ReadWholeFile(path, bytes, error)) {
+    error = "cannot read the runner executable: " + error + " (give it with --runner PATH)";
+    return false;
+  }
+  std::error_code ec;
+  fs::perms perms = fs::status(path, ec).permissions();
+  if (ec || (perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)) == fs::perms::none) {
+    error = "not an executable file; give the vantorq runner with --runner PATH";
+    return false;
+  }
+  if (!CarriesRunnerMark(bytes)) {
+    error = "not a vantorq runner (it lacks the runner's mark); give the runner with --runner PATH";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -74,7 +95,9 @@ bool ReadGame(std::vector<uint8_t> bytes, CGameData& game, std::string& error) {
   }
 }
 
-int RunBuild(const BuildOptions& o, std::ostream& err) {
+namespace {
+
+int Build(const BuildOptions& o, std::ostream& err) {
   CGameData game;
   try {
     BuildProject(o.projectDir, game);
@@ -90,12 +113,8 @@ int RunBuild(const BuildOptions& o, std::ostream& err) {
     std::string runner = o.runner;
     if (runner.empty()) runner = (fs::path(platform::ExecutablePath()).parent_path() / "vantorq").string();
     std::vector<uint8_t> runnerBytes;
-    if (!platform::ReadWholeFile(runner, runnerBytes)) {
-      err << "vqpack: " << runner << ": cannot read the runner executable (give it with --runner PATH)\n";
-      return 1;
-    }
     std::string error;
-    if (!ComposeExecutable(runnerBytes, game, rng, out, error)) {
+    if (!ReadRunner(runner, runnerBytes, error) || !ComposeExecutable(runnerBytes, game, rng, out, error)) {
       err << "vqpack: " << runner << ": " << error << "\n";
       return 1;
     }
@@ -118,20 +137,40 @@ int RunBuild(const BuildOptions& o, std::ostream& err) {
   return 0;
 }
 
+}  // namespace
+
+int RunBuild(const BuildOptions& o, std::ostream& err) {
+  try {
+    return Build(o, err);
+  } catch (const std::exception& e) {
+    // Nothing is written before the game is complete: a failure here
+    // leaves no output behind.
+    err << "vqpack: " << o.projectDir << ": " << (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what())
+        << "\n";
+    return 1;
+  }
+}
+
 int RunUnpack(const std::string& gamePath, const std::string& dir, std::ostream& err) {
   std::vector<uint8_t> bytes;
-  if (!platform::ReadWholeFile(gamePath, bytes)) {
-    err << "vqpack: " << gamePath << ": " << msg::kCannotRead << "\n";
-    return 1;
-  }
-  CGameData game;
   std::string error;
-  if (!ReadGame(std::move(bytes), game, error)) {
-    err << "vqpack: " << gamePath << ": " << error << "\n";
+  if (!platform::ReadWholeFile(gamePath, bytes, error)) {
+    err << "vqpack: " << gamePath << ": " << msg::kCannotRead << " (" << error << ")\n";
     return 1;
   }
-  if (!WriteProjectFolder(UnpackToFiles(game), dir, error)) {
-    err << "vqpack: " << error << "\n";
+  try {
+    CGameData game;
+    if (!ReadGame(std::move(bytes), game, error)) {
+      err << "vqpack: " << gamePath << ": " << error << "\n";
+      return 1;
+    }
+    if (!WriteProjectFolder(UnpackToFiles(game), dir, error)) {
+      err << "vqpack: " << error << "\n";
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    err << "vqpack: " << gamePath << ": " << (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what())
+        << "\n";
     return 1;
   }
   return 0;

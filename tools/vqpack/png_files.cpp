@@ -27,7 +27,26 @@ void AppendBytes(void* context, void* data, int size) {
   out->insert(out->end(), p, p + size);
 }
 
+// The picture's size from its header, refusing what cannot be read and
+// what is too large before any pixel memory is taken.
+bool CheckedSize(const std::vector<uint8_t>& bytes, std::string& error) {
+  int w = 0, h = 0, n = 0;
+  if (bytes.size() > size_t(INT32_MAX) || !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n)) {
+    error = std::string("not a readable picture (") + (bytes.size() > size_t(INT32_MAX) ? "file too large" : stbi_failure_reason()) + ")";
+    return false;
+  }
+  error = PictureTooLarge(w, h);
+  return error.empty();
+}
+
 }  // namespace
+
+std::string PictureTooLarge(int64_t width, int64_t height) {
+  if (width * height <= kMaxPicturePixels) return std::string();
+  return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels, more than a project holds (" + std::to_string(kMaxPicturePixels) +
+         " pixels, such as 8192 x 8192); split it or make it smaller";
+}
 
 std::vector<uint8_t> EncodePng(const TBitmap32& image) {
   int w = image.Width(), h = image.Height();
@@ -45,6 +64,7 @@ std::vector<uint8_t> EncodePng(const TBitmap32& image) {
 }
 
 bool DecodePng(const std::vector<uint8_t>& bytes, TBitmap32& image, std::string& error) {
+  if (!CheckedSize(bytes, error)) return false;
   int w = 0, h = 0, n = 0;
   stbi_uc* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
   if (!px) {
@@ -68,6 +88,7 @@ std::vector<uint8_t> EncodeGreyPng(int width, int height, const uint8_t* grey) {
 
 bool DecodeGreyPng(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& grey,
                    std::string& error) {
+  if (!CheckedSize(bytes, error)) return false;
   int n = 0;
   stbi_uc* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &n, 1);
   if (!px) {

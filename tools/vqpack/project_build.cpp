@@ -1,8 +1,6 @@
 #include "vqpack/project_build.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "base/byte_stream.h"
@@ -17,8 +15,23 @@ namespace vqpack {
 
 namespace {
 
-// Pictures larger than this are refused, as the runner refuses them.
-constexpr int64_t kMaxPixels = int64_t(1) << 28;
+// Whether `p` is `root` or lies below it, compared part by part (so that
+// "/a/bc" is not taken to lie in "/a/b").
+bool Within(const fs::path& p, const fs::path& root) {
+  auto q = p.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++q)
+    if (q == p.end() || *q != *r) return false;
+  return true;
+}
+
+// The project folder with every link on its way followed, without a
+// trailing separator.
+fs::path RealFolder(const std::string& dir) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+  if (!real.has_filename()) real = real.parent_path();
+  return real;
+}
 
 // One entry of a resource list in project.json.
 struct REntry {
@@ -30,7 +43,7 @@ struct REntry {
 
 class CBuilder {
  public:
-  CBuilder(const std::string& dir, CGameData& game) : root_(dir), g_(game) {}
+  CBuilder(const std::string& dir, CGameData& game) : root_(dir), realRoot_(RealFolder(dir)), g_(game) {}
   void Run();
 
  private:
@@ -40,18 +53,38 @@ class CBuilder {
   std::string RelPath(const json& v, const Where& w, const std::string& baseDir) const {
     std::string ref = AsString(v, w);
     if (ref.empty()) w.Fail("empty file name");
+    if (fs::path(ref).is_absolute())
+      w.Fail("\"" + ref + "\" is an absolute path; name a file inside the project folder, relative to " +
+             (baseDir.empty() ? std::string("the project folder") : "\"" + Show(baseDir) + "\""));
     return (fs::path(baseDir) / ref).lexically_normal().generic_string();
+  }
+  // The path to open for a project file. A project may name only files
+  // inside its folder, once every link on the way is followed: a game must
+  // not carry other files of the machine that builds it.
+  std::string Inside(const std::string& rel, const Where& w) const {
+    auto outside = [&](const char* how) {
+      w.Fail("\"" + Show(rel) + "\" is outside the project folder" + how +
+             "; copy the file into the folder and name it there");
+    };
+    if (rel.find('\0') != std::string::npos) w.Fail("a file name cannot hold the character U+0000");
+    fs::path p = fs::path(rel).lexically_normal();
+    if (!p.empty() && *p.begin() == "..") outside("");
+    std::error_code ec;
+    fs::path real = realRoot_.empty() ? fs::path() : fs::weakly_canonical(realRoot_ / p, ec);
+    if (ec || real.empty())
+      w.Fail("cannot read \"" + Show(rel) + "\": " + (ec ? ec.message() : "the project folder is not found"));
+    if (!Within(real, realRoot_)) outside(" (through a link)");
+    return real.string();
   }
   std::vector<uint8_t> ReadRel(const std::string& rel, const Where& w) const {
     std::vector<uint8_t> bytes;
-    std::error_code ec;
-    if (fs::is_directory(Show(rel), ec) || !platform::ReadWholeFile(Show(rel), bytes))
+    std::string error;
+    if (!platform::ReadWholeFile(Inside(rel, w), bytes, error))
       w.Fail((w.file == Show(rel) ? std::string("cannot read the file") : "cannot read \"" + Show(rel) + "\"") +
-             (errno ? std::string(": ") + std::strerror(errno) : ""));
+             ": " + error);
     return bytes;
   }
   std::vector<uint8_t> ReadRef(const json& v, const Where& w, const std::string& baseDir) const {
-    errno = 0;
     return ReadRel(RelPath(v, w, baseDir), w);
   }
   std::string ReadText(const json& v, const Where& w, const std::string& baseDir) const {
@@ -60,16 +93,13 @@ class CBuilder {
   }
   TBitmap32 ReadImage(const json& v, const Where& w, const std::string& baseDir) const {
     std::string rel = RelPath(v, w, baseDir);
-    errno = 0;
     auto bytes = ReadRel(rel, w);
     TBitmap32 img;
     std::string err;
     if (!DecodePng(bytes, img, err)) w.Fail("\"" + Show(rel) + "\": " + err);
-    if (int64_t(img.Width()) * img.Height() > kMaxPixels) w.Fail("\"" + Show(rel) + "\": picture too large");
     return img;
   }
   json ReadJsonRel(const std::string& rel, const Where& w) const {
-    errno = 0;
     return ParseJson(ReadRel(rel, w), Show(rel));
   }
   TextLoader Loader(const std::string& baseDir) const {
@@ -99,6 +129,7 @@ class CBuilder {
   std::unique_ptr<CTrigger> ReadTrigger(JObj& o, const std::string& dir, const std::string& name);
 
   std::string root_;
+  fs::path realRoot_;
   CGameData& g_;
   RNameTable names_;
   std::array<std::vector<REntry>, kKindCount> entries_;
@@ -156,9 +187,9 @@ void CBuilder::ReadLists(JObj& p) {
       r.where = lw.At(i);
       if (e.is_null()) {
         r.present = false;
-      } else if (e.is_string()) {
+      } else if (IsText(e)) {
         r.present = true;
-        r.name = e.get<std::string>();
+        r.name = AsString(e, r.where);
         if (r.name.empty()) r.where.Fail("empty name (write {\"name\": \"\", \"file\": ...} for a nameless entry)");
         r.file = std::string(info.key) + "/" + r.name + info.suffix;
       } else if (e.is_object()) {
@@ -415,7 +446,6 @@ void CBuilder::ReadResources() {
     return withJson(e, [&](JObj& o, const std::string&) { return ReadPath(o); });
   });
   ReadList(entries_[kScript], g_.scripts, [&](const REntry& e) {
-    errno = 0;
     auto bytes = ReadRel(e.file, e.where);
     auto s = std::make_unique<CScript>();
     s->source.assign(bytes.begin(), bytes.end());
@@ -516,7 +546,6 @@ std::unique_ptr<CSprite> CBuilder::ReadSprite(JObj& o, const std::string& dir) {
       TMask mask;
       if (const json* img = m.Get("image")) {
         std::string rel = RelPath(*img, m.At("image"), dir);
-        errno = 0;
         auto bytes = ReadRel(rel, m.At("image"));
         std::vector<uint8_t> grey;
         std::string err;
@@ -575,7 +604,6 @@ std::unique_ptr<CFont> CBuilder::ReadFont(JObj& o, const std::string& dir) {
   int32_t w = o.Int("sheet_width", 0), h = o.Int("sheet_height", 0);
   if (const json* sheet = o.Get("sheet")) {
     std::string rel = RelPath(*sheet, o.At("sheet"), dir);
-    errno = 0;
     auto bytes = ReadRel(rel, o.At("sheet"));
     int pw = 0, ph = 0;
     std::string err;
@@ -586,7 +614,7 @@ std::unique_ptr<CFont> CBuilder::ReadFont(JObj& o, const std::string& dir) {
     w = pw;
     h = ph;
   } else {
-    if (w < 0 || h < 0 || int64_t(w) * h > kMaxPixels) o.At("sheet_width").Fail("bad sheet size");
+    if (w < 0 || h < 0 || int64_t(w) * h > kMaxPicturePixels) o.At("sheet_width").Fail("bad sheet size");
     f->sheet.assign(size_t(w) * size_t(h), 0);
   }
   f->sheetWidth = w;
@@ -654,8 +682,8 @@ std::unique_ptr<CObject> CBuilder::ReadObject(JObj& o, const std::string& dir) {
       if (type < 0 || type >= kEventTypeCount) e.At("type").Fail("event type must be 0 to 11");
       int32_t number = 0;
       if (const json* nv = e.Get("number")) {
-        if (nv->is_string() && type == ev_collision) number = names_.Resolve(*nv, e.At("number"), kObject);
-        else if (nv->is_string() && type == ev_trigger) number = names_.Resolve(*nv, e.At("number"), kTrigger);
+        if (IsText(*nv) && type == ev_collision) number = names_.Resolve(*nv, e.At("number"), kObject);
+        else if (IsText(*nv) && type == ev_trigger) number = names_.Resolve(*nv, e.At("number"), kTrigger);
         else number = AsInt(*nv, e.At("number"));
       }
       if (number < 0 || number >= CObject::kMaxEventNumber)

@@ -81,9 +81,10 @@ int RNames::Find(const std::string& name) const {
 
 int32_t RNameTable::Resolve(const json& v, const Where& w, Kind k) const {
   if (v.is_null()) return -1;
-  if (v.is_string()) {
-    int id = kinds[k].Find(v.get<std::string>());
-    if (id < 0) w.Fail("unknown " + std::string(Info(k).what) + " \"" + v.get<std::string>() + "\"");
+  if (IsText(v)) {
+    std::string name = AsString(v, w);
+    int id = kinds[k].Find(name);
+    if (id < 0) w.Fail("unknown " + std::string(Info(k).what) + " \"" + name + "\"");
     return id;
   }
   if (v.is_number_integer()) return AsInt(v, w);
@@ -179,7 +180,7 @@ CAction ActionFromJson(const json& j, const Where& w, const RNameTable& names, c
     if (args->size() > size_t(CAction::kMaxArguments)) aw.Fail("at most 8 arguments");
     for (size_t i = 0; i < args->size(); ++i) {
       const json& e = (*args)[i];
-      if (e.is_object()) {
+      if (e.is_object() && !IsText(e)) {
         JObj fo(e, aw.At(i));
         const json* file = fo.Get("file");
         if (!file) fo.At("file").Fail("missing (an argument object names a code file)");

@@ -52,9 +52,92 @@ bool AsBool(const json& v, const Where& w) {
   w.Fail(std::string("expected true or false, got ") + TypeName(v));
 }
 
+bool IsUtf8(const std::string& s) {
+  // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF; the
+  // rules the JSON writer and reader hold strings to.
+  size_t i = 0, n = s.size();
+  auto cont = [&](size_t k, unsigned lo, unsigned hi) {
+    return i + k < n && uint8_t(s[i + k]) >= lo && uint8_t(s[i + k]) <= hi;
+  };
+  while (i < n) {
+    unsigned c = uint8_t(s[i]);
+    size_t len = 0;
+    if (c < 0x80) len = 1;
+    else if (c >= 0xC2 && c <= 0xDF) len = cont(1, 0x80, 0xBF) ? 2 : 0;
+    else if (c == 0xE0) len = cont(1, 0xA0, 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) len = cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    else if (c == 0xED) len = cont(1, 0x80, 0x9F) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    else if (c == 0xF0) len = cont(1, 0x90, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    else if (c >= 0xF1 && c <= 0xF3) len = cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    else if (c == 0xF4) len = cont(1, 0x80, 0x8F) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+namespace {
+
+constexpr const char* kBytesKey = "bytes";
+
+// Each byte as the character of that number.
+std::string BytesToUtf8(const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (b < 0x80) {
+      out += char(b);
+    } else {
+      out += char(0xC0 | (b >> 6));
+      out += char(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The reverse; false when a character is above U+00FF. `utf8` is valid
+// UTF-8 (the JSON reader makes sure of it).
+bool Utf8ToBytes(const std::string& utf8, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += char(c);
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+      out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsText(const json& v) {
+  return v.is_string() || (v.is_object() && v.size() == 1 && v.contains(kBytesKey));
+}
+
 std::string AsString(const json& v, const Where& w) {
   if (v.is_string()) return v.get<std::string>();
+  if (IsText(v)) {
+    const json& b = v[kBytesKey];
+    Where bw = w.At(kBytesKey);
+    if (!b.is_string()) bw.Fail(std::string("expected a string, got ") + TypeName(b));
+    std::string bytes;
+    if (!Utf8ToBytes(b.get_ref<const std::string&>(), bytes))
+      bw.Fail("a character above U+00FF stands for no byte (write a valid UTF-8 text as a plain string)");
+    return bytes;
+  }
   w.Fail(std::string("expected a string, got ") + TypeName(v));
+}
+
+void BytesTextsOut(json& j) {
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (!IsUtf8(s)) j = json{{kBytesKey, BytesToUtf8(s)}};
+  } else if (j.is_structured()) {
+    for (auto& e : j) BytesTextsOut(e);
+  }
 }
 
 int32_t AsNamed(const json& v, const Where& w, const std::vector<NamedValue>& names, const char* what) {
@@ -76,9 +159,69 @@ json NamedOut(int32_t value, const std::vector<NamedValue>& names) {
   return value;
 }
 
+namespace {
+
+// Follows the parser through the document to refuse a key given twice in
+// one object: the parser itself would keep one of the values silently.
+class CDuplicateKeys {
+ public:
+  explicit CDuplicateKeys(std::string file) : file_(std::move(file)) {}
+
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    using E = json::parse_event_t;
+    switch (event) {
+      case E::object_start:
+      case E::array_start:
+        Element();
+        levels_.push_back(Level{event == E::array_start, 0, {}, {}});
+        break;
+      case E::object_end:
+      case E::array_end:
+        levels_.pop_back();
+        break;
+      case E::key: {
+        Level& l = levels_.back();
+        l.key = parsed.get<std::string>();
+        if (!l.keys.insert(l.key).second) Here().Fail("this key is given twice in one object; keep one");
+        break;
+      }
+      case E::value:
+        Element();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Level {
+    bool array;
+    size_t count;          // elements started so far (arrays)
+    std::string key;       // the key being read (objects)
+    std::set<std::string> keys;
+  };
+
+  void Element() {
+    if (!levels_.empty() && levels_.back().array) ++levels_.back().count;
+  }
+  Where Here() const {
+    Where w{file_, ""};
+    for (const Level& l : levels_) w = l.array ? w.At(l.count - 1) : w.At(l.key);
+    return w;
+  }
+
+  std::string file_;
+  std::vector<Level> levels_;
+};
+
+}  // namespace
+
 json ParseJson(const std::vector<uint8_t>& bytes, const std::string& file) {
   try {
-    return json::parse(bytes.begin(), bytes.end());
+    CDuplicateKeys duplicates(file);
+    return json::parse(bytes.begin(), bytes.end(),
+                       [&duplicates](int depth, json::parse_event_t event, json& parsed) {
+                         return duplicates(depth, event, parsed);
+                       });
   } catch (const json::parse_error& e) {
     // Turn the byte offset into a line and column for the author.
     size_t line = 1, col = 1;

@@ -51,7 +51,19 @@ const char* TypeName(const json& v);
 int32_t AsInt(const json& v, const Where& w);
 double AsReal(const json& v, const Where& w);
 bool AsBool(const json& v, const Where& w);
+
+// Texts. A game's texts are bytes in whatever encoding its author used. A
+// text that is valid UTF-8 is a JSON string; any other is written as
+// {"bytes": "..."}, a string whose characters U+0000 to U+00FF stand for
+// one byte each (a single-byte text so reads as in ISO 8859-1).
+bool IsUtf8(const std::string& s);
+// A string or a {"bytes": ...} object.
+bool IsText(const json& v);
+// The bytes of a text in either form.
 std::string AsString(const json& v, const Where& w);
+// Replaces every string in `j` that is not UTF-8 by its {"bytes": ...}
+// form, so that any game text can be written as JSON.
+void BytesTextsOut(json& j);
 // A name from `names` or a plain integer.
 int32_t AsNamed(const json& v, const Where& w, const std::vector<NamedValue>& names, const char* what);
 json NamedOut(int32_t value, const std::vector<NamedValue>& names);
@@ -59,7 +71,8 @@ json NamedOut(int32_t value, const std::vector<NamedValue>& names);
 // JSON has no number for.
 json RealOut(double v);
 
-// Parses JSON text; a syntax error names the line and column.
+// Parses JSON text; a syntax error names the line and column, a key given
+// twice in one object names its field.
 json ParseJson(const std::vector<uint8_t>& bytes, const std::string& file);
 
 // An object being read: every key must be known (a typo is an error, not a

@@ -4,11 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <random>
 #include <set>
 
 #include "base/byte_stream.h"
-#include "platform/files.h"
 #include "vqpack/mask_maker.h"
 #include "vqpack/png_files.h"
 #include "vqpack/project_format.h"
@@ -47,6 +45,32 @@ std::string Lower(std::string s) {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
+// Pictures a project cannot hold: their folder would not build again.
+void CheckPictures(const CGameData& g) {
+  auto check = [](int64_t w, int64_t h, const std::string& what) {
+    std::string problem = PictureTooLarge(w, h);
+    if (!problem.empty()) throw UnpackError(what + ": " + problem);
+  };
+  for (size_t i = 0; i < g.sprites.Count(); ++i) {
+    const CSprite* s = g.sprites.Get(int64_t(i));
+    if (!s) continue;
+    std::string what = "sprite \"" + g.sprites.RawName(i) + "\"";
+    for (size_t k = 0; k < s->images.size(); ++k)
+      check(s->images[k].Width(), s->images[k].Height(), what + " image " + std::to_string(k));
+    for (size_t k = 0; k < s->masks.size(); ++k)
+      check(s->masks[k].width, s->masks[k].height, what + " mask " + std::to_string(k));
+  }
+  for (size_t i = 0; i < g.backgrounds.Count(); ++i)
+    if (const CBackground* b = g.backgrounds.Get(int64_t(i)))
+      check(b->image.Width(), b->image.Height(), "background \"" + g.backgrounds.RawName(i) + "\"");
+  for (size_t i = 0; i < g.fonts.Count(); ++i)
+    if (const CFont* f = g.fonts.Get(int64_t(i)))
+      check(f->sheetWidth, f->sheetHeight, "font \"" + g.fonts.RawName(i) + "\" glyph sheet");
+  const RGameSettings& st = g.settings;
+  for (const auto* img : {st.loading_bar_back.get(), st.loading_bar_front.get(), st.loading_image.get()})
+    if (img) check(img->Width(), img->Height(), "loading picture");
+}
+
 class CUnpacker {
  public:
   explicit CUnpacker(const CGameData& g) : g_(g), names_(RNameTable::FromGame(g)) {}
@@ -69,7 +93,10 @@ class CUnpacker {
     files_[path] = std::move(bytes);
     return path.substr(dir.size() + 1);
   }
-  void PutJson(const std::string& path, const json& j) { files_[path] = Bytes(j.dump(2) + "\n"); }
+  void PutJson(const std::string& path, json j) {
+    BytesTextsOut(j);
+    files_[path] = Bytes(j.dump(2) + "\n");
+  }
   TextSink Sink(const std::string& dir) {
     return [this, dir](const std::string& base, const std::string& text) { return PutAux(dir, base, ".txt", Bytes(text)); };
   }
@@ -580,46 +607,9 @@ json CUnpacker::Trigger(const CTrigger& t, const std::string& dir, const std::st
 
 }  // namespace
 
-ProjectFiles UnpackToFiles(const CGameData& game) { return CUnpacker(game).Run(); }
-
-bool WriteProjectFolder(const ProjectFiles& files, const std::string& dir, std::string& error) {
-  std::error_code ec;
-  fs::path target(dir);
-  if (fs::exists(target, ec)) {
-    if (!fs::is_directory(target, ec) || !fs::is_empty(target, ec)) {
-      error = dir + ": the folder exists and is not empty";
-      return false;
-    }
-  }
-  fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  fs::create_directories(parent, ec);
-  std::mt19937 rng{std::random_device{}()};
-  fs::path tmp;
-  for (int tries = 0;; ++tries) {
-    tmp = parent / (target.filename().string() + ".vqtmp" + std::to_string(rng() % 1000000));
-    if (fs::create_directory(tmp, ec)) break;
-    if (tries > 20) {
-      error = dir + ": cannot create a folder beside it" + (ec ? ": " + ec.message() : "");
-      return false;
-    }
-  }
-  for (const auto& [rel, bytes] : files) {
-    fs::path p = tmp / rel;
-    fs::create_directories(p.parent_path(), ec);
-    if (!platform::WriteWholeFile(p.string(), bytes)) {
-      error = dir + ": cannot write " + rel;
-      fs::remove_all(tmp, ec);
-      return false;
-    }
-  }
-  if (fs::exists(target, ec)) fs::remove(target, ec);  // empty, checked above
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    error = dir + ": " + ec.message();
-    fs::remove_all(tmp, ec);
-    return false;
-  }
-  return true;
+ProjectFiles UnpackToFiles(const CGameData& game) {
+  CheckPictures(game);
+  return CUnpacker(game).Run();
 }
 
 }  // namespace vqpack

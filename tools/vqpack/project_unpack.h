@@ -1,22 +1,21 @@
 // Unpacking: game data written out as a project folder.
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
+#include <stdexcept>
 
 #include "gamedata/game_data.h"
+#include "vqpack/project_folder.h"
 
 namespace vqpack {
 
-// The files of a project by path relative to its folder.
-using ProjectFiles = std::map<std::string, std::vector<uint8_t>>;
+// A game that no project folder can hold (a picture above the builder's
+// limit).
+class UnpackError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
+// The project's files; raises UnpackError.
 ProjectFiles UnpackToFiles(const CGameData& game);
-// Writes the files into a new folder `dir` (which must not exist or be
-// empty), all or nothing: they go to a temporary folder beside it first.
-// False with a message on failure.
-bool WriteProjectFolder(const ProjectFiles& files, const std::string& dir, std::string& error);
 
 }  // namespace vqpack
