@@ -144,6 +144,7 @@ void InstallLoopHooks() {
   LoopHooks().presentFrame = PresentHook;
   LoopHooks().processMessages = MessagesHook;
   LoopHooks().sizeWindowForRoom = AdaptDisplayToRoom;
+  LoopHooks().windowActive = [] { return Window().Active(); };
   LoopHooks().toggleFullScreen = [] { WindowSetFullScreen(!WindowState().fullScreen); };
   LoopHooks().saveScreenshot = [](const std::string& fileName) {
     if (std::optional<TBitmap32> b = GrabScreen(0, 0, DrawingWidth(), DrawingHeight())) SaveImageFile(*b, fileName);

@@ -51,6 +51,9 @@ class IWindow {
   // The window system's handle of the window (what a library function that
   // wants the game window is given); 0 when there is none.
   virtual uint64_t Handle() const { return 0; }
+  // Whether the window has the keyboard focus (the active window); windows
+  // nobody sees count as active.
+  virtual bool Active() const { return true; }
 };
 
 // A window that exists only in memory: geometry is stored as set.

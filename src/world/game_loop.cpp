@@ -224,7 +224,12 @@ void DoStep() {
   RGameGlobals& g = Globals();
   CRoomState* room = CurrentRoom();
   if (!room) return;
+  // An inactive window's game may freeze; its input is forgotten in any
+  // case, so that keys held when the focus left are not held for ever.
+  bool active = LoopHooks().windowActive == nullptr || LoopHooks().windowActive();
+  if (!active && GameData() != nullptr && GameData()->settings.freeze_unfocused) return;
   HandleFunctionKeys();
+  if (!active) Input().Reset();
   for (auto& inst : room->instances) {
     inst->xprevious = inst->x;
     inst->yprevious = inst->y;

@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/picture_codec.h"
@@ -158,6 +161,42 @@ TEST_F(RealWindow, ThePlayersKeysReachTheGame) {
   TBitmap32 picture = ReadPicture(shot);
   s_.Log("5", "--frames 5 --frames-dir " + (s_.dir / "frames"));
   EXPECT_EQ(DifferentPixels(picture, ReadPicture(s_.dir / "frames/frame_00005.png")), 0);
+}
+
+// With freeze_unfocused, the game does not step while another window has
+// the focus, and goes on when it comes back.
+TEST_F(RealWindow, AnUnfocusedGameFreezes) {
+  s_.File("project.json", R"({ "objects": ["obj_ctl"], "rooms": ["r0"], "settings": { "freeze_unfocused": true } })");
+  s_.File("objects/obj_ctl.json", R"({ "events": [
+    { "type": "create", "actions": [ { "code": "create.txt" } ] },
+    { "type": "step", "actions": [ { "code": "step.txt" } ] },
+    { "type": "keypress", "number": 65, "actions": [ { "code": "key.txt" } ] } ] })");
+  s_.File("objects/create.txt", "global.steps = 0;");
+  s_.File("objects/step.txt", "global.steps += 1;");
+  s_.File("objects/key.txt", "show_debug_message(string(global.steps));");
+  ASSERT_NE(s_.Log("1"), "<pack failed>");
+  std::string log = s_.dir / "log.txt";
+  CRunner run({"--steps", "3000", "--log", log, game_}, s_.dir.Path());
+  Window w = x_.WaitForWindow("vqwin", 20);
+  ASSERT_NE(w, 0u);
+  auto counted = [&](size_t lines) {
+    return CXDisplay::WaitUntil(10, [&] {
+      std::string text = ReadText(log);
+      return size_t(std::count(text.begin(), text.end(), '\n')) >= lines;
+    });
+  };
+  x_.PressKey(w, XK_a);
+  ASSERT_TRUE(counted(1));
+  x_.Unfocus();
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // 120 steps at the room's speed
+  x_.PressKey(w, XK_a);
+  ASSERT_TRUE(counted(2));
+  std::string text = ReadText(log);
+  int first = std::atoi(text.c_str()), second = std::atoi(text.c_str() + text.find('\n') + 1);
+  EXPECT_GT(second, first);      // it steps while focused
+  EXPECT_LT(second - first, 60);  // but not while another window has the focus
+  x_.PressKey(w, XK_Escape);
+  EXPECT_EQ(run.Wait(20), 0);
 }
 
 // F4 makes the window cover the screen and back; a resized window shows

@@ -20,7 +20,14 @@
 
 class CXDisplay {
  public:
-  CXDisplay() : d_(XOpenDisplay(nullptr)) {}
+  // The server may briefly refuse a connection while the previous test's
+  // runner is still closing its own.
+  CXDisplay() {
+    WaitUntil(5, [&] {
+      d_ = XOpenDisplay(nullptr);
+      return d_ != nullptr;
+    });
+  }
   ~CXDisplay() {
     if (d_ != nullptr) XCloseDisplay(d_);
   }
@@ -55,9 +62,29 @@ class CXDisplay {
     height = a.height;
   }
 
+  // Gives the window the keyboard focus, as clicking on it would; the
+  // toolkit takes a moment to believe a focus change.
+  void Focus(Window w) {
+    Window now = 0;
+    int revert = 0;
+    XGetInputFocus(d_, &now, &revert);
+    if (now == w) return;
+    XSetInputFocus(d_, w, RevertToParent, CurrentTime);
+    XSync(d_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+
+  // Takes the keyboard focus away from every window, as switching to
+  // another program would.
+  void Unfocus() {
+    XSetInputFocus(d_, DefaultRootWindow(d_), RevertToParent, CurrentTime);
+    XSync(d_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+
   // Presses and releases a key with the window focused and the pointer on it.
   void PressKey(Window w, KeySym key) {
-    XSetInputFocus(d_, w, RevertToParent, CurrentTime);
+    Focus(w);
     int x = 0, y = 0, width = 0, height = 0;
     Geometry(w, x, y, width, height);
     XTestFakeMotionEvent(d_, DefaultScreen(d_), x + width / 2, y + height / 2, CurrentTime);
@@ -117,5 +144,5 @@ class CXDisplay {
     return found;
   }
 
-  Display* d_;
+  Display* d_ = nullptr;
 };

@@ -197,6 +197,10 @@ bool CSDLWindow::ProcessEvents() {
 // SDL's id of the window: stable for the window's life and never 0.
 uint64_t CSDLWindow::Handle() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
+bool CSDLWindow::Active() const {
+  return headless_ || window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 void CSDLWindow::WaitVerticalBlank() {
   // A swap with vsync is the only wait the platform offers; headless runs
   // have no vertical blank and skip it, as a machine without one would.

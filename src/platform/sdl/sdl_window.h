@@ -45,6 +45,7 @@ class CSDLWindow : public IWindow {
   bool Visible() const override { return visible_; }
   void SetCaption(const std::string& s) override;
   uint64_t Handle() const override;
+  bool Active() const override;
   void SetCursor(int shape) override;
   void GetMouse(int& x, int& y) const override;
   void SetMouse(int x, int y) override;
