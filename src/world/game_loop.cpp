@@ -211,6 +211,11 @@ void HandleFunctionKeys() {
   }
 }
 
+bool StepLimitReached(int64_t iterations) {
+  int64_t limit = RunSettings().maxSteps;
+  return limit >= 0 && iterations >= limit;
+}
+
 }  // namespace
 
 std::string NextScreenshotName() {
@@ -278,9 +283,9 @@ void MainLoop() {
   g.fps = 0;
   if (LoopHooks().processMessages) LoopHooks().processMessages();
   while (g.running && !g.paused) {
+    ++iterations;  // a step that throws counts too
     try {
       DoStep();
-      ++iterations;
       int64_t now = micros();
       if (now < prev) prev = now;
       CRoomState* room = CurrentRoom();
@@ -304,13 +309,17 @@ void MainLoop() {
       if (!RequestPending() && g.automaticDraw && LoopHooks().presentFrame) LoopHooks().presentFrame();
       // The step limit of headless runs counts loop iterations, so a step
       // cut short by a room change counts too; it ends the game after the
-      // last step has been shown, so that its frame can be saved.
-      int64_t limit = RunSettings().maxSteps;
-      if (limit >= 0 && iterations >= limit && !RequestPending()) SetPendingRequest(kRequestEnd);
+      // last step has been shown, so that its frame can be saved. A room
+      // change, restart or load still pending is dropped, as game_end in
+      // that step would drop it: otherwise a game that changes room every
+      // step would never reach its limit.
+      if (StepLimitReached(iterations) && PendingRequest() != kRequestEndAfterError) SetPendingRequest(kRequestEnd);
       HandleRequest();
       if (LoopHooks().processMessages) LoopHooks().processMessages();
     } catch (const std::exception&) {
-      // An exception loses the rest of its step only; the loop goes on.
+      // An exception loses the rest of its step only; the loop goes on,
+      // unless that was the last step allowed.
+      if (StepLimitReached(iterations)) g.running = false;
     }
   }
 }

@@ -175,4 +175,45 @@ TEST_F(RunTest, StepLimitEndsTheGameLikeGameEnd) {
   EXPECT_EQ(CurrentRoom(), nullptr);
 }
 
+TEST_F(RunTest, StepLimitEndsTheGameEvenWhenEveryStepChangesRoom) {
+  // Room changes and restarts still pending at the limit are dropped
+  // as game_end would drop them. The loop is cut off after 50 iterations so
+  // that a failure shows as a wrong trace, not as a hang.
+  static int iterations;
+  struct RHookGuard {
+    RHookGuard() {
+      LoopHooks().processMessages = [] {
+        if (++iterations > 50) Globals().running = false;
+      };
+    }
+    ~RHookGuard() { LoopHooks().processMessages = nullptr; }
+  } guard;
+  const struct {
+    const char* change;
+    const char* trace;
+  } cases[] = {
+      {"room_restart()", "s;s;s;game end;"},
+      {"if (room == 0) room_goto_next() else room_goto_previous()", "s;s;s;game end;"},
+      {"game_restart()", "s;game end;s;game end;s;game end;"},  // each restart ends the game once
+  };
+  for (const auto& [change, trace] : cases) {
+    data = CGameData{};
+    AttachWorld(&data);
+    int o = AddObject("o");
+    On(o, ev_other, 3, "trace('game end')");
+    On(o, ev_step, 0, std::string("trace('s'); ") + change);
+    AddRoom("a", {{0, 0, o, 100001, ""}});
+    AddRoom("b", {{0, 0, o, 100002, ""}});
+    ASSERT_TRUE(CompileAllObjects());
+    SetInstanceIdCounter(data.lastInstanceId);
+    Trace().clear();
+    iterations = 0;
+    Globals().running = false;
+    RunSettings().maxSteps = 3;
+    RunGame();
+    EXPECT_EQ(Trace(), trace) << change;
+    EXPECT_EQ(CurrentRoom(), nullptr) << change;
+  }
+}
+
 }  // namespace

@@ -36,6 +36,21 @@ TEST(WorldScenario, EventOrderAlarmsAndRoomChangeInBeginStep) {
             "begin 100\nstep\nend 103\n");
 }
 
+TEST(WorldScenario, StepLimitEndsARunThatChangesRoomEveryStep) {
+  RScenario s;
+  s.File("project.json", R"({ "objects": ["obj_a"], "rooms": ["r0"] })");
+  s.File("objects/obj_a.json", R"({ "events": [
+    { "type": "create", "actions": [ { "code": "c.txt" } ] },
+    { "type": "step", "actions": [ { "code": "s.txt" } ] },
+    { "type": "other", "number": 3, "actions": [ { "code": "e.txt" } ] }
+  ] })");
+  s.File("objects/c.txt", "show_debug_message('create');");
+  s.File("objects/s.txt", "show_debug_message('step'); room_restart();");
+  s.File("objects/e.txt", "show_debug_message('game end');");
+  s.File("rooms/r0.json", R"({ "instances": [ { "object": "obj_a" } ] })");
+  EXPECT_EQ(s.Log("3"), "create\nstep\ncreate\nstep\ncreate\nstep\ngame end\n");
+}
+
 TEST(WorldScenario, WithOverAParentReachesChildren) {
   RScenario s;
   s.File("project.json", R"({ "objects": ["obj_p", "obj_c", "obj_run"], "rooms": ["r0"] })");
