@@ -16,9 +16,16 @@ int ClampInt(double d) {
   return int(d);
 }
 
-// Room pixel to mask pixel. The three forms are kept apart because the
-// plain one must stay exact integer arithmetic and the rotated one needs
-// its sine and cosine computed once per test.
+// Room pixel to mask pixel, as the drawing samples the sprite: it scales
+// the sprite about its origin, shifts it half a pixel up and left and turns
+// it about (x, y), and a pixel shows the texel under its centre. So the
+// pixel's offset from (x, y) is turned back and moved the half pixel on
+// before it is scaled back; without that half pixel a mirrored or flipped
+// sprite (negative scale) would collide one pixel beside where it is drawn.
+// A point between whole coordinates belongs to the pixel it lies in. The
+// three forms are kept apart because the plain one must stay exact integer
+// arithmetic and the rotated one needs its sine and cosine computed once
+// per test.
 struct RPlainMap {
   int64_t dx, dy;  // u = i + dx, v = j + dy
   explicit RPlainMap(const RMaskPlacement& p)
@@ -34,15 +41,15 @@ struct RRotatedMap {
     s = double(std::sin(a));
   }
   void Map(double i, double j, double& u, double& v) const {
-    double di = i - p.x, dj = j - p.y;
-    u = std::floor((di * c + dj * s) / p.xscale + p.ox);
-    v = std::floor((dj * c - di * s) / p.yscale + p.oy);
+    double di = std::floor(i) - p.x, dj = std::floor(j) - p.y;
+    u = std::floor((di * c + dj * s + 0.5) / p.xscale + p.ox);
+    v = std::floor((dj * c - di * s + 0.5) / p.yscale + p.oy);
   }
 };
 
 void MapScaled(const RMaskPlacement& p, double i, double j, double& u, double& v) {
-  u = std::floor(p.ox + (i - p.x) / p.xscale);
-  v = std::floor(p.oy + (j - p.y) / p.yscale);
+  u = std::floor(p.ox + (std::floor(i) - p.x + 0.5) / p.xscale);
+  v = std::floor(p.oy + (std::floor(j) - p.y + 0.5) / p.yscale);
 }
 
 bool Unscaled(const RMaskPlacement& p) { return p.xscale == 1 && p.yscale == 1 && p.angle == 0; }

@@ -270,23 +270,35 @@ void CInstance::ComputeBox() {
   }
   int l, t, r, b;
   s->BoundingBox(l, t, r, b);
-  double ox = s->originX, oy = s->originY, sx = image_xscale, sy = image_yscale;
-  if (image_angle == 0) {
-    bbox_left = Round((l - ox) * sx + x);
-    bbox_right = Round((r - ox + 1) * sx + x - 1);
-    if (bbox_right < bbox_left) std::swap(bbox_left, bbox_right);
-    bbox_top = Round((t - oy) * sy + y);
-    bbox_bottom = Round((b - oy + 1) * sy + y - 1);
-    if (bbox_bottom < bbox_top) std::swap(bbox_top, bbox_bottom);
-    return;
+  // The box holds the pixels the drawing covers. The drawing scales the
+  // sprite about its origin (a negative scale mirrors it there), places it
+  // half a pixel up and left, turns it about (x, y) and draws a pixel when
+  // the pixel's centre lies inside. So the mask box's edges go through the
+  // same placement; their extent, moved the half pixel back, is the span
+  // [lo, hi) of room coordinates covered, whose first pixel is round(lo)
+  // and last round(hi - 1). Unturned and unmirrored this is the plain
+  // round((l - ox) * sx + x) .. round((r - ox + 1) * sx + x - 1).
+  const double ox = s->originX, oy = s->originY, sx = image_xscale, sy = image_yscale;
+  const double ex[2] = {(l - ox) * sx - 0.5, (r + 1 - ox) * sx - 0.5};
+  const double ey[2] = {(t - oy) * sy - 0.5, (b + 1 - oy) * sy - 0.5};
+  double c = 1, sn = 0;
+  if (image_angle != 0) {
+    c = std::cos(image_angle * kPi / 180.0);
+    sn = std::sin(image_angle * kPi / 180.0);
   }
-  double x0 = (std::min(l, r) - ox) * sx, x1 = (std::max(l, r) - ox + 1) * sx - 1;
-  double y0 = (std::min(t, b) - oy) * sy, y1 = (std::max(t, b) - oy + 1) * sy - 1;
-  double c = std::cos(image_angle * kPi / 180.0), sn = std::sin(image_angle * kPi / 180.0);
-  bbox_left = Round(std::min(c * x0, c * x1) + std::min(sn * y0, sn * y1) + x);
-  bbox_right = Round(std::max(c * x0, c * x1) + std::max(sn * y0, sn * y1) + x);
-  bbox_top = Round(std::min(c * y0, c * y1) + y - std::max(sn * x0, sn * x1));
-  bbox_bottom = Round(std::max(c * y0, c * y1) + y - std::min(sn * x0, sn * x1));
+  double lo = ex[0] * c + ey[0] * sn, hi = lo, top = ey[0] * c - ex[0] * sn, bottom = top;
+  for (double lx : ex)
+    for (double ly : ey) {
+      double px = lx * c + ly * sn, py = ly * c - lx * sn;
+      lo = std::min(lo, px);
+      hi = std::max(hi, px);
+      top = std::min(top, py);
+      bottom = std::max(bottom, py);
+    }
+  bbox_left = Round((lo + 0.5) + x);
+  bbox_right = Round((hi + 0.5) + x - 1);
+  bbox_top = Round((top + 0.5) + y);
+  bbox_bottom = Round((bottom + 0.5) + y - 1);
 }
 
 void CInstance::CopyFrom(const CInstance& other) {

@@ -95,11 +95,10 @@ TEST_F(InstanceGameTest, BoundingBoxFromTheSpriteWithScaleAndMirror) {
   EXPECT_EQ(i->bbox_right, 115);
   EXPECT_EQ(i->bbox_top, 34);
   EXPECT_EQ(i->bbox_bottom, 65);
-  // Mirrored, the box keeps its width but moves by one pixel: the right
-  // edge's "+ 1 ... − 1" pair works the other way round at negative scales.
+  // Mirrored about the origin, a centred sprite covers the same pixels.
   i->SetXScale(-1);
-  EXPECT_EQ(i->bbox_left, 83);
-  EXPECT_EQ(i->bbox_right, 116);
+  EXPECT_EQ(i->bbox_left, 84);
+  EXPECT_EQ(i->bbox_right, 115);
   i->SetXScale(2);
   EXPECT_EQ(i->bbox_left, 68);
   EXPECT_EQ(i->bbox_right, 131);
