@@ -247,14 +247,18 @@ TEST(ShellRun, HelpAndVersion) {
   EXPECT_NE(r.status, 0);
 }
 
-TEST(ShellRun, MessagesReachStandardErrorWithoutAWindowSystem) {
-  // Not headless, but no display: SDL either cannot start (the runner goes
-  // headless) or has no message boxes (each box falls back to the text).
+TEST(ShellRun, WithoutADisplayThePlayerIsToldHowToPlay) {
   CTestDir dir;
-  for (const char* driver : {"offscreen", "x11"}) {
-    RRun r = RunIn(dir, VQ_VANTORQ, "nothing.vqg",
-                   std::string("-u DISPLAY -u WAYLAND_DISPLAY VANTORQ_HEADLESS=0 SDL_VIDEODRIVER=") + driver);
-    EXPECT_EQ(r.status, 1) << driver;
-    EXPECT_NE(r.err.find("nothing: Error: Cannot read the game file."), std::string::npos) << driver << r.err;
+  // No display: one line saying what to do, before anything else happens.
+  for (const char* env : {"-u SDL_VIDEODRIVER VANTORQ_HEADLESS=0", "VANTORQ_HEADLESS=0 SDL_VIDEODRIVER=x11"}) {
+    RRun r = RunIn(dir, VQ_VANTORQ, "nothing.vqg", std::string("-u DISPLAY -u WAYLAND_DISPLAY ") + env);
+    EXPECT_EQ(r.status, 1) << env;
+    EXPECT_EQ(r.err, "no display found: run with --headless, or set DISPLAY\n") << env;
   }
+  // A windowless video driver asked for by name plays; having no message
+  // boxes, each box falls back to standard error.
+  RRun r = RunIn(dir, VQ_VANTORQ, "nothing.vqg",
+                 "-u DISPLAY -u WAYLAND_DISPLAY VANTORQ_HEADLESS=0 SDL_VIDEODRIVER=offscreen");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("nothing: Error: Cannot read the game file."), std::string::npos) << r.err;
 }
