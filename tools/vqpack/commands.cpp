@@ -111,7 +111,12 @@ int Build(const BuildOptions& o, std::ostream& err) {
   std::vector<uint8_t> out;
   if (o.executable) {
     std::string runner = o.runner;
-    if (runner.empty()) runner = (fs::path(platform::ExecutablePath()).parent_path() / "vantorq").string();
+    if (runner.empty()) {
+      // The stripped runner when the build made one; the runner itself otherwise.
+      fs::path dir = fs::path(platform::ExecutablePath()).parent_path();
+      std::error_code ec;
+      runner = (dir / (fs::is_regular_file(dir / "vantorq-stripped", ec) ? "vantorq-stripped" : "vantorq")).string();
+    }
     std::vector<uint8_t> runnerBytes;
     std::string error;
     if (!ReadRunner(runner, runnerBytes, error) || !ComposeExecutable(runnerBytes, game, rng, out, error)) {
