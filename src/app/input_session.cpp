@@ -5,9 +5,11 @@
 
 #include "input/input.h"
 #include "input/scripted_input.h"
+#include "platform/termination.h"
 #include "world/events.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"
+#include "world/game_world.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ void Pump(bool waiting) {
     if (waiting) s.script->DeliverWaiting(InputSink());
   }
   RefreshMousePosition();
+  // Asked to end from outside (SIGTERM, SIGINT, SIGHUP): as game_end.
+  if (platform::TerminationRequested() && PendingRequest() != kRequestEndAfterError) SetPendingRequest(kRequestEnd);
   s.inPump = false;
 }
 

@@ -31,6 +31,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/run_environment.h"
+#include "platform/termination.h"
 #include "platform/user_store.h"
 #include "script/error_report.h"
 #include "script/function_registry.h"
@@ -51,7 +52,7 @@ struct CTempFolderGuard {
   }
 };
 
-RIncludeContext IncludeContext() { return RIncludeContext{Shell().tempFolder, Shell().secureMode}; }
+RIncludeContext IncludeContext() { return RIncludeContext{Shell().tempFolder}; }
 
 // End-of-game clean-up, in this order: the D3DX library, the display device
 // (released by the display once it exists), the sound system, the included
@@ -144,12 +145,18 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
   Shell().gameArguments = args;
   SetDialogCaption(fs::path(game).stem().string());
 
+  // From here on a request to end from outside ends the game and cleans up.
+  platform::InstallTerminationHandlers();
   std::mt19937 rng(uint32_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
                    uint32_t(::getpid()) * 2654435761u);
-  Shell().tempFolder = CreateTempFolder(TempFolderBases(exeDir), rng);
+  std::vector<std::string> tempBases = TempFolderBases(exeDir);
+  RemoveStaleTempFolders(tempBases);
+  Shell().tempFolder = CreateTempFolder(tempBases, rng);
   CTempFolderGuard removeTempFolder;
   if (Shell().tempFolder.empty()) ShowMessage(msg::kTempFailed);
-  Shell().secureMode = ReadSecureMode(platform::CStore(platform::CStore::DefaultPath()));
+  platform::CStore store(platform::CStore::DefaultPath());
+  store.RemoveStaleTemporaries();
+  Shell().secureMode = ReadSecureMode(store);
 
   if (demo && !platform::FileExists(game)) {
     ShowMessage("Error: No game file was given and the bundled demo \"" + game + "\" is missing.");

@@ -25,6 +25,9 @@ struct CIncludedFile {
   bool overwrite = false;
   bool freeAfterExport = true;
   bool removeAtEnd = true;
+  // Set when this run wrote the configured export (not stored): only such a
+  // file is removed at the end, never one that was there before.
+  bool writtenByRun = false;
 
   bool Load(CStream& s);
   void Save(CStream& s) const;

@@ -414,27 +414,32 @@ int32_t ScreenPixel(int x, int y) {
   return GameColour(b->Pixel(0, 0));
 }
 
-bool SaveImageFile(const TBitmap32& b, const std::string& fname) {
-  return SaveImageToHostPath(b, platform::HostPath(fname));
-}
+namespace {
 
-bool SaveImageToHostPath(const TBitmap32& b, const std::string& host) {
-  const std::string& fname = host;
+// The file's bytes: PNG for a ".png" name, else a bitmap file; empty when
+// the picture cannot be encoded.
+std::vector<uint8_t> ImageFileBytes(const TBitmap32& b, const std::string& fname) {
   std::string ext;
   size_t dot = fname.find_last_of('.');
   size_t slash = fname.find_last_of("/\\");
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = fname.substr(dot);
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-  std::vector<uint8_t> bytes;
-  if (ext == ".png") {
-    TBitmap32 opaque = b;
-    for (uint32_t& p : opaque.PixelVector()) p |= 0xFF000000u;
-    bytes = EncodePNG(opaque);
-  } else {
-    bytes = b.SaveBMP();
-  }
-  if (bytes.empty()) return false;
-  return platform::WriteWholeFile(host, bytes);
+  if (ext != ".png") return b.SaveBMP();
+  TBitmap32 opaque = b;
+  for (uint32_t& p : opaque.PixelVector()) p |= 0xFF000000u;
+  return EncodePNG(opaque);
+}
+
+}  // namespace
+
+bool SaveImageFile(const CWritePermit& permit, const TBitmap32& b, const std::string& fname) {
+  std::vector<uint8_t> bytes = ImageFileBytes(b, fname);
+  return !bytes.empty() && permit.WriteWhole(platform::HostPath(fname), bytes);
+}
+
+bool SaveImageToHostPath(const TBitmap32& b, const std::string& host) {
+  std::vector<uint8_t> bytes = ImageFileBytes(b, host);
+  return !bytes.empty() && platform::WriteWholeFile(host, bytes);
 }
 
 void ResetGraphicsRuntime() {

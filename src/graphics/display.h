@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/bitmap32.h"
+#include "library/game_writes.h"
 #include "platform/device.h"
 #include "platform/window.h"
 
@@ -119,10 +120,12 @@ void RestoreDisplayMode();
 // (x, y, w, h) of the drawing area, clipped; nothing when empty.
 std::optional<TBitmap32> GrabScreen(int x, int y, int w, int h);
 int32_t ScreenPixel(int x, int y);  // game colour, 0 outside
-// Writes `b` as PNG (alpha forced to 255) when the extension is ".png" in
-// any case, else as a bitmap file. False when it cannot be written.
-bool SaveImageFile(const TBitmap32& b, const std::string& fname);
-// The same for a path of the host (no game-path mapping).
+// Writes `b` under the game name `fname`, with the permit of secure mode's
+// guard: as PNG (alpha forced to 255) when the extension is ".png" in any
+// case, else as a bitmap file. False when it cannot be written.
+bool SaveImageFile(const CWritePermit& permit, const TBitmap32& b, const std::string& fname);
+// The same for a file of the runner's own at a path of the host (no
+// game-path mapping).
 bool SaveImageToHostPath(const TBitmap32& b, const std::string& path);
 
 // The display's run-time state back to program start, in this order: the

@@ -4,6 +4,7 @@
 #include "graphics/display.h"
 #include "graphics/draw_functions.h"
 #include "graphics/renderer.h"
+#include "library/game_writes.h"
 #include "platform/dialogs.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"
@@ -198,7 +199,9 @@ void SaveScreen(const RValue& name, int x, int y, int w, int h) {
     ReportError("Trying to save screen to empty image file name.", false);
     return;
   }
-  if (std::optional<TBitmap32> b = GrabScreen(x, y, w, h)) SaveImageFile(*b, name.str);
+  auto permit = PermitWrite("In secure mode you cannot save screen to file " + name.str, {name.str});
+  if (!permit) return;
+  if (std::optional<TBitmap32> b = GrabScreen(x, y, w, h)) SaveImageFile(*permit, *b, name.str);
 }
 VQ_HANDLER(F_ScreenSave) { SaveScreen(args[0], 0, 0, DrawingWidth(), DrawingHeight()); }
 VQ_HANDLER(F_ScreenSavePart) { SaveScreen(args[0], I(args, 1), I(args, 2), I(args, 3), I(args, 4)); }
@@ -265,8 +268,8 @@ const RFunctionEntry kDisplayFunctions[] = {
     {"screen_redraw", F_ScreenRedraw, 0},
     {"screen_refresh", F_ScreenRefresh, 0},
     {"screen_wait_vsync", F_ScreenWaitVsync, 0},
-    {"screen_save", F_ScreenSave, 1},
-    {"screen_save_part", F_ScreenSavePart, 5},
+    {"screen_save", F_ScreenSave, 1, kWritesFiles},
+    {"screen_save_part", F_ScreenSavePart, 5, kWritesFiles},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "graphics/sprite_draw.h"
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
+#include "library/game_writes.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"
 #include "world/game_world.h"
@@ -258,7 +259,9 @@ void SaveSurface(const RValue* args, int x, int y, int w, int h) {
     ReportError("Trying to save surface to empty image file name.", false);
     return;
   }
-  if (std::optional<TBitmap32> b = SurfaceGrab(I(args, 0), x, y, w, h)) SaveImageFile(*b, name);
+  auto permit = PermitWrite("In secure mode you cannot save surface to file " + name, {name});
+  if (!permit) return;
+  if (std::optional<TBitmap32> b = SurfaceGrab(I(args, 0), x, y, w, h)) SaveImageFile(*permit, *b, name);
 }
 
 VQ_HANDLER(F_SurfaceSave) { SaveSurface(args, 0, 0, 1 << 30, 1 << 30); }
@@ -351,8 +354,8 @@ const RFunctionEntry kDrawFunctions[] = {
     {"draw_surface_general", F_DrawSurfaceGeneral, 15},
     {"draw_surface_tiled", F_DrawSurfaceTiled, 3},
     {"draw_surface_tiled_ext", F_DrawSurfaceTiledExt, 7},
-    {"surface_save", F_SurfaceSave, 2},
-    {"surface_save_part", F_SurfaceSavePart, 6},
+    {"surface_save", F_SurfaceSave, 2, kWritesFiles},
+    {"surface_save_part", F_SurfaceSavePart, 6, kWritesFiles},
     {"surface_getpixel", F_SurfaceGetpixel, 3},
     {"surface_copy", F_SurfaceCopy, 4},
     {"surface_copy_part", F_SurfaceCopyPart, 8},

@@ -10,6 +10,7 @@
 #include "graphics/room_draw.h"
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
+#include "library/game_writes.h"
 #include "platform/files.h"
 #include "platform/null/recording_device.h"
 #include "world/game_globals.h"
@@ -147,7 +148,9 @@ void InstallLoopHooks() {
   LoopHooks().windowActive = [] { return Window().Active(); };
   LoopHooks().toggleFullScreen = [] { WindowSetFullScreen(!WindowState().fullScreen); };
   LoopHooks().saveScreenshot = [](const std::string& fileName) {
-    if (std::optional<TBitmap32> b = GrabScreen(0, 0, DrawingWidth(), DrawingHeight())) SaveImageFile(*b, fileName);
+    auto permit = PermitWrite("In secure mode you cannot save screen to file " + fileName, {fileName});
+    if (!permit) return;
+    if (std::optional<TBitmap32> b = GrabScreen(0, 0, DrawingWidth(), DrawingHeight())) SaveImageFile(*permit, *b, fileName);
   };
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "library/game_writes.h"
 #include "library/library_functions.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
@@ -53,11 +54,12 @@ int64_t Int(const RValue& v) { return RoundToInteger(v.real); }
 
 void Report(const std::string& message) { ReportError(message, false); }
 
-// True (after reporting) when secure mode refuses a name with a folder.
-bool RefusedName(const std::string& message, const std::string& a, const std::string& b = "") {
-  if (!SecureMode() || (!platform::HasFolder(a) && !platform::HasFolder(b))) return false;
-  Report(message);
-  return true;
+// Something that is not a file (a folder, pipe or device) has this name:
+// the file functions fail on it rather than open it, which for a pipe
+// would wait for ever.
+bool NotAFile(const std::string& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 // ---- Binary files ------------------------------------------------------------
@@ -75,9 +77,16 @@ VQ_HANDLER(F_FileBinOpen) {
   size_t slot = 1;
   while (slot < kSlots && Files().bin[slot] != 0) ++slot;
   if (slot >= kSlots) return Report("Cannot open another file (maximum exceeded).");
-  if (mode != 0 && RefusedName("In secure mode you cannot write file " + name, name)) return;
-  int flags = (mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR) | O_CREAT | O_CLOEXEC;
-  int fd = ::open(Host(name).c_str(), flags, 0666);
+  std::string host = Host(name);
+  int fd = -1;
+  if (mode == 0 && platform::FileExists(host)) {
+    fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);  // reading needs no permit
+  } else if (mode != 0 || !NotAFile(host)) {
+    // Writing, and creating a missing file even for reading, change the disk.
+    auto permit = PermitWrite("In secure mode you cannot write file " + name, {name});
+    if (!permit) return;
+    if (!NotAFile(host)) fd = permit->OpenDescriptor(host, (mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR) | O_CREAT);
+  }
   if (fd < 0) return Report("Error opening binary file.");
   Files().bin[slot] = fd + 1;
   result.SetReal(double(slot));
@@ -139,12 +148,17 @@ VQ_HANDLER(F_FileBinWriteByte) {
 // Opens slot `slot` for reading, writing or appending. False (after any
 // message) when it failed; a missing file for reading fails silently.
 bool OpenText(size_t slot, const std::string& name, int how) {
-  const char* modes[] = {"", "rb", "wb", "ab"};
-  if (how == 2 && RefusedName("In secure mode you cannot write file " + name, name)) return false;
-  if (how == 3 && RefusedName("In secure mode you cannot append to file " + name, name)) return false;
   std::string host = Host(name);
-  if (how == 1 && !platform::FileExists(host)) return false;
-  std::FILE* f = std::fopen(host.c_str(), modes[how]);
+  std::FILE* f = nullptr;
+  if (how == 1) {
+    if (!platform::FileExists(host)) return false;
+    f = std::fopen(host.c_str(), "rb");
+  } else {
+    std::string refusal = how == 2 ? "In secure mode you cannot write file " : "In secure mode you cannot append to file ";
+    auto permit = PermitWrite(refusal + name, {name});
+    if (!permit) return false;
+    if (!NotAFile(host)) f = permit->OpenStream(host, how == 2 ? "wb" : "ab");
+  }
   if (!f) {
     Report(how == 1 ? "Error opening file for reading." : how == 2 ? "Error opening file for writing."
                                                                   : "Error opening file for appending.");
@@ -354,30 +368,33 @@ VQ_HANDLER(F_FileExists) {
 }
 VQ_HANDLER(F_FileDelete) {
   const std::string& n = args[0].str;
-  if (RefusedName("In Secure mode you cannot delete file " + n, n)) return;
+  auto permit = PermitWrite("In Secure mode you cannot delete file " + n, {n});
+  if (!permit) return;
   std::string host = Host(n);
-  std::error_code ec;
-  if (fs::is_regular_file(host, ec)) fs::remove(host, ec);
+  if (platform::FileExists(host)) permit->Delete(host);
 }
 VQ_HANDLER(F_FileRename) {
   const std::string &a = args[0].str, &b = args[1].str;
-  if (RefusedName("In Secure mode you cannot rename file " + a + " into " + b, a, b)) return;
+  auto permit = PermitWrite("In Secure mode you cannot rename file " + a + " into " + b, {a, b});
+  if (!permit) return;
   std::string from = Host(a), to = Host(b);
   std::error_code ec;
-  if (!fs::exists(to, ec) && fs::is_regular_file(from, ec)) fs::rename(from, to, ec);
+  if (!fs::exists(fs::symlink_status(to, ec)) && platform::FileExists(from)) permit->Rename(from, to);
 }
 VQ_HANDLER(F_FileCopy) {
   const std::string &a = args[0].str, &b = args[1].str;
-  if (RefusedName("In Secure mode you cannot copy file " + a + " to " + b, a, b)) return;
-  // Through a new file and a rename, so that the copy is whole or absent.
+  auto permit = PermitWrite("In Secure mode you cannot copy file " + a + " to " + b, {a, b});
+  if (!permit) return;
+  // Only a file is copied (a folder, device or pipe fails silently), through
+  // a new file and a rename, so that the copy is whole or absent.
   std::vector<uint8_t> bytes;
-  if (platform::ReadWholeFile(Host(a), bytes)) platform::WriteWholeFile(Host(b), bytes);
+  std::string from = Host(a);
+  if (platform::FileExists(from) && platform::ReadWholeFile(from, bytes)) permit->WriteWhole(Host(b), bytes);
 }
 VQ_HANDLER(F_DirectoryExists) { result.SetReal(platform::DirectoryExists(Host(args[0].str)) ? 1 : 0); }
 VQ_HANDLER(F_DirectoryCreate) {
   const std::string& n = args[0].str;
-  if (RefusedName("In Secure mode you cannot create directory " + n, n)) return;
-  platform::CreateDirectories(Host(n));
+  if (auto permit = PermitWrite("In Secure mode you cannot create directory " + n, {n})) permit->CreateDirectories(Host(n));
 }
 
 // Attributes as the games' system knows them: names starting with a dot
@@ -481,25 +498,25 @@ VQ_HANDLER(F_DiskFree) { DiskSpace(argc, args, result, true); }
 VQ_HANDLER(F_DiskSize) { DiskSpace(argc, args, result, false); }
 
 const RFunctionEntry kFunctions[] = {
-    {"file_bin_open", &F_FileBinOpen, 2}, {"file_bin_rewrite", &F_FileBinRewrite, 1},
+    {"file_bin_open", &F_FileBinOpen, 2, kWritesFiles}, {"file_bin_rewrite", &F_FileBinRewrite, 1},
     {"file_bin_close", &F_FileBinClose, 1}, {"file_bin_size", &F_FileBinSize, 1},
     {"file_bin_position", &F_FileBinPosition, 1}, {"file_bin_seek", &F_FileBinSeek, 2},
     {"file_bin_read_byte", &F_FileBinReadByte, 1}, {"file_bin_write_byte", &F_FileBinWriteByte, 2},
-    {"file_text_open_read", &F_TextOpenRead, 1}, {"file_text_open_write", &F_TextOpenWrite, 1},
-    {"file_text_open_append", &F_TextOpenAppend, 1}, {"file_text_close", &F_TextClose, 1},
+    {"file_text_open_read", &F_TextOpenRead, 1}, {"file_text_open_write", &F_TextOpenWrite, 1, kWritesFiles},
+    {"file_text_open_append", &F_TextOpenAppend, 1, kWritesFiles}, {"file_text_close", &F_TextClose, 1},
     {"file_text_eof", &F_TextEof, 1}, {"file_text_eoln", &F_TextEoln, 1},
     {"file_text_read_string", &F_TextReadString, 1}, {"file_text_read_real", &F_TextReadReal, 1},
     {"file_text_readln", &F_TextReadln, 1}, {"file_text_write_string", &F_TextWriteString, 2},
     {"file_text_write_real", &F_TextWriteReal, 2}, {"file_text_writeln", &F_TextWriteln, 1},
-    {"file_open_read", &F_OpenRead, 1}, {"file_open_write", &F_OpenWrite, 1},
-    {"file_open_append", &F_OpenAppend, 1}, {"file_close", &F_Close, 0},
+    {"file_open_read", &F_OpenRead, 1}, {"file_open_write", &F_OpenWrite, 1, kWritesFiles},
+    {"file_open_append", &F_OpenAppend, 1, kWritesFiles}, {"file_close", &F_Close, 0},
     {"file_eof", &F_Eof, 0}, {"file_eoln", &F_Eoln, 0},
     {"file_read_string", &F_ReadString, 0}, {"file_read_real", &F_ReadReal, 0},
     {"file_readln", &F_Readln, 0}, {"file_write_string", &F_WriteString, 1},
     {"file_write_real", &F_WriteReal, 1}, {"file_writeln", &F_Writeln, 0},
-    {"file_exists", &F_FileExists, 1}, {"file_delete", &F_FileDelete, 1},
-    {"file_rename", &F_FileRename, 2}, {"file_copy", &F_FileCopy, 2},
-    {"directory_exists", &F_DirectoryExists, 1}, {"directory_create", &F_DirectoryCreate, 1},
+    {"file_exists", &F_FileExists, 1}, {"file_delete", &F_FileDelete, 1, kWritesFiles},
+    {"file_rename", &F_FileRename, 2, kWritesFiles}, {"file_copy", &F_FileCopy, 2, kWritesFiles},
+    {"directory_exists", &F_DirectoryExists, 1}, {"directory_create", &F_DirectoryCreate, 1, kWritesFiles},
     {"file_find_first", &F_FindFirst, 2}, {"file_find_next", &F_FindNext, 0},
     {"file_find_close", &F_FindClose, 0}, {"file_attributes", &F_FileAttributes, 2},
     {"filename_name", &F_FilenameName, 1}, {"filename_path", &F_FilenamePath, 1},
@@ -514,8 +531,6 @@ size_t LastDelimiter(const std::string& f) {
 }
 
 }  // namespace
-
-bool SecureMode() { return Shell().secureMode; }
 
 std::string FormatTextReal(double x) {
   std::string s = " ";

@@ -21,5 +21,3 @@ std::string FilenameDrive(const std::string& f);
 std::string FilenameExt(const std::string& f);
 std::string FilenameChangeExt(const std::string& f, const std::string& ext);
 
-// Whether a game may do something that secure mode forbids.
-bool SecureMode();

@@ -21,8 +21,7 @@ VQ_HANDLER(F_ExportIncludeFile) {
 VQ_HANDLER(F_ExportIncludeFileLocation) {
   CIncludedFile* file = Named(args[0]);
   if (!file) return ReportError("Trying to export non-existing file.", false);
-  if (g_context.secureMode) return ReportError("In secure mode you cannot export a file to a location.", false);
-  if (args[1].IsString()) file->ExportTo(args[1].str);
+  file->ExportTo(args[1].IsString() ? args[1].str : std::string());
 }
 
 VQ_HANDLER(F_DiscardIncludeFile) {
@@ -32,8 +31,8 @@ VQ_HANDLER(F_DiscardIncludeFile) {
 }
 
 const RFunctionEntry kFunctions[] = {
-    {"export_include_file", &F_ExportIncludeFile, 1},
-    {"export_include_file_location", &F_ExportIncludeFileLocation, 2},
+    {"export_include_file", &F_ExportIncludeFile, 1, kWritesFiles},
+    {"export_include_file_location", &F_ExportIncludeFileLocation, 2, kWritesFiles},
     {"discard_include_file", &F_DiscardIncludeFile, 1},
 };
 

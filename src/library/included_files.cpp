@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/files.h"
+#include "library/game_writes.h"
 #include "platform/game_paths.h"
 
 namespace {
@@ -29,12 +29,14 @@ bool NameExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Writes under the overwrite rule. True when the file is in place as far as
-// this export goes: written, or left alone because it exists and may not be
-// replaced. False when writing was tried and failed.
-bool WriteUnlessKept(const std::string& hostPath, const std::vector<uint8_t>& contents, bool overwrite) {
-  if (!overwrite && NameExists(hostPath)) return true;
-  return platform::WriteWholeFile(hostPath, contents);
+enum class EWrite { kWritten, kKept, kFailed };
+
+// Writes under the overwrite rule: a file that exists and may not be
+// replaced is kept as it is.
+EWrite WriteUnlessKept(const CWritePermit& permit, const std::string& hostPath, const std::vector<uint8_t>& contents,
+                       bool overwrite) {
+  if (!overwrite && NameExists(hostPath)) return EWrite::kKept;
+  return permit.WriteWhole(hostPath, contents) ? EWrite::kWritten : EWrite::kFailed;
 }
 
 }  // namespace
@@ -43,41 +45,40 @@ void SetIncludeErrorHook(IncludeErrorHook hook) { ErrorHook() = std::move(hook);
 
 void CIncludedFile::ExportAsConfigured(const RIncludeContext& ctx) {
   if (!hasData || exportKind == 0) return;
-  if (ctx.secureMode && platform::HasFolder(fileName)) {
-    RuntimeError(msg::kSecureExportName + fileName);
-    return;
-  }
-  bool done = false;
+  std::optional<CWritePermit> permit = PermitWrite(msg::kSecureExportName + fileName, {fileName}, RuntimeError);
+  if (!permit) return;
+  EWrite done = EWrite::kFailed;
   switch (exportKind) {
     case 1:
       // Without a temporary folder there is nowhere to put it.
       if (ctx.tempFolder.empty()) return;
-      done = WriteUnlessKept(platform::HostPath(ctx.tempFolder + "\\" + fileName), contents, overwrite);
+      done = WriteUnlessKept(*permit, platform::HostPath(ctx.tempFolder + "\\" + fileName), contents, overwrite);
       break;
     case 2:
-      done = WriteUnlessKept(platform::HostPath(fileName), contents, overwrite);
+      done = WriteUnlessKept(*permit, platform::HostPath(fileName), contents, overwrite);
       break;
     case 3:
-      if (ctx.secureMode) {
-        RuntimeError(msg::kSecureExportFolder);
-        return;
-      }
-      platform::CreateDirectories(platform::HostPath(exportFolder));
-      done = WriteUnlessKept(platform::HostPath(exportFolder + "\\" + fileName), contents, overwrite);
+      permit = PermitWriteAnywhere(msg::kSecureExportFolder, RuntimeError);
+      if (!permit) return;
+      permit->CreateDirectories(platform::HostPath(exportFolder));
+      done = WriteUnlessKept(*permit, platform::HostPath(exportFolder + "\\" + fileName), contents, overwrite);
       break;
     default:
       return;
   }
+  // Only a file this run wrote is removed at the end: one that was kept
+  // because it existed is the player's.
+  if (done == EWrite::kWritten) writtenByRun = true;
   // A failed write keeps the contents, so that the game can still export
   // them elsewhere; otherwise they would be gone with nothing on disk.
-  if (done && freeAfterExport) Discard();
+  if (done != EWrite::kFailed && freeAfterExport) Discard();
 }
 
 bool CIncludedFile::ExportTo(const std::string& gamePath) const {
-  if (!hasData) return false;
+  std::optional<CWritePermit> permit = PermitWriteAnywhere(msg::kSecureExportLocation);
+  if (!permit || !hasData || gamePath.empty()) return false;
   std::string path = platform::HostPath(gamePath);
-  if (!overwrite && NameExists(path)) return false;
-  return platform::WriteWholeFile(path, contents);
+  return WriteUnlessKept(*permit, path, contents, overwrite) == EWrite::kWritten;
 }
 
 void CIncludedFile::Discard() {
@@ -86,8 +87,9 @@ void CIncludedFile::Discard() {
 }
 
 void CIncludedFile::RemoveExported(const RIncludeContext& ctx) const {
-  if (!removeAtEnd) return;
-  if (ctx.secureMode && platform::HasFolder(fileName)) return;
+  if (!removeAtEnd || !writtenByRun) return;
+  // Secure mode skips what it would not have exported, without a word.
+  std::optional<CWritePermit> permit = PermitWrite("", {fileName}, nullptr);
   std::string path;
   switch (exportKind) {
     case 1:
@@ -98,13 +100,13 @@ void CIncludedFile::RemoveExported(const RIncludeContext& ctx) const {
       path = fileName;
       break;
     case 3:
-      if (ctx.secureMode) return;
+      if (permit) permit = PermitWriteAnywhere("", nullptr);
       path = exportFolder + "\\" + fileName;
       break;
     default:
       return;
   }
-  ::unlink(platform::HostPath(path).c_str());
+  if (permit) permit->Delete(platform::HostPath(path));
 }
 
 int FindIncludedFile(const std::vector<CIncludedFile>& files, const std::string& name) {

@@ -14,12 +14,13 @@ namespace msg {
 inline constexpr const char* kSecureExportName = "In secure mode you cannot export a data file to ";
 inline constexpr const char* kSecureExportFolder =
     "In secure mode you cannot export a data file to an indicated directory.";
+inline constexpr const char* kSecureExportLocation = "In secure mode you cannot export a file to a location.";
 inline constexpr const char* kExtractFailed = "Failed to extract the included files.";
 }  // namespace msg
 
+// Where the run keeps its files; secure mode is the shell's (library/game_writes).
 struct RIncludeContext {
   std::string tempFolder;  // empty: no temporary folder, kind 1 does nothing
-  bool secureMode = false;
 };
 
 // Secure-mode refusals are runtime errors of the game; they go through this
@@ -36,5 +37,6 @@ CIncludedFile* IncludedFileAt(std::vector<CIncludedFile>& files, int64_t index);
 // configured. A file that cannot be written is skipped; the step as a whole
 // never fails.
 void ExportIncludedFiles(std::vector<CIncludedFile>& files, const RIncludeContext& ctx);
-// End of the game: the exported files marked for removal are deleted.
+// End of the game: the exported files marked for removal are deleted, those
+// this run wrote only.
 void RemoveIncludedFiles(const std::vector<CIncludedFile>& files, const RIncludeContext& ctx);

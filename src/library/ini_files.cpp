@@ -1,8 +1,12 @@
 #include "library/ini_files.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "library/game_writes.h"
 #include "library/library_functions.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
@@ -169,21 +173,36 @@ std::string FormatIniReal(double x) {
 
 namespace {
 
-// The open INI file's host path; empty when none is open.
-std::string& IniPath() {
-  static std::string path;
-  return path;
+// The open INI file: the name the game gave and its host path; empty when
+// none is open.
+struct RIniFile {
+  std::string name, path;
+};
+RIniFile& Ini() {
+  static RIniFile file;
+  return file;
 }
+std::string& IniPath() { return Ini().path; }
 
-CIniText Load() {
+// The contents; nothing when something of that name exists but cannot be
+// read as a file (a folder, a pipe, a file without read access), which a
+// write must then leave alone rather than replace. A missing file is empty.
+std::optional<CIniText> Load() {
   std::vector<uint8_t> bytes;
-  if (!platform::ReadWholeFile(IniPath(), bytes)) return CIniText();
-  return CIniText(std::string(bytes.begin(), bytes.end()));
+  if (platform::FileExists(IniPath()) && platform::ReadWholeFile(IniPath(), bytes))
+    return CIniText(std::string(bytes.begin(), bytes.end()));
+  struct stat st {};
+  if (::lstat(IniPath().c_str(), &st) == 0) return std::nullopt;
+  return CIniText();
 }
+CIniText LoadForReading() { return Load().value_or(CIniText()); }
 
 void Store(const CIniText& ini) {
   std::string text = ini.Text();
-  platform::WriteWholeFile(IniPath(), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  // INI names never have a folder part (ini_open refuses them), so secure
+  // mode lets every INI file be written.
+  if (auto permit = PermitWrite("In secure mode you cannot write file " + Ini().name, {Ini().name}))
+    permit->WriteWhole(IniPath(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 constexpr const char* kUndefinedRead = "Trying to read from undefined INI file";
@@ -203,64 +222,68 @@ VQ_HANDLER(F_IniOpen) {
   const std::string& name = args[0].str;
   if (platform::HasFolder(name))
     return ReportError("INI files must be located in the same directory as the program", false);
-  IniPath() = platform::HostPath(name);
+  Ini() = RIniFile{name, platform::HostPath(name)};
 }
-VQ_HANDLER(F_IniClose) { IniPath().clear(); }
+VQ_HANDLER(F_IniClose) { Ini() = RIniFile{}; }
 VQ_HANDLER(F_IniReadString) {
   if (!Open(kUndefinedRead)) return;
-  auto v = Load().Read(TextOf(args[0]), TextOf(args[1]));
+  auto v = LoadForReading().Read(TextOf(args[0]), TextOf(args[1]));
   result.SetString(v ? *v : TextOf(args[2]));
 }
 VQ_HANDLER(F_IniReadReal) {
   if (!Open(kUndefinedRead)) return;
-  auto v = Load().Read(TextOf(args[0]), TextOf(args[1]));
+  auto v = LoadForReading().Read(TextOf(args[0]), TextOf(args[1]));
   result.SetReal(ParseIniReal(v ? *v : TextOf(args[2])));
 }
 VQ_HANDLER(F_IniWriteString) {
   if (!Open(kUndefinedWrite)) return;
-  CIniText ini = Load();
-  ini.Write(TextOf(args[0]), TextOf(args[1]), args[2].str);
-  Store(ini);
+  std::optional<CIniText> ini = Load();
+  if (!ini) return;
+  ini->Write(TextOf(args[0]), TextOf(args[1]), args[2].str);
+  Store(*ini);
 }
 VQ_HANDLER(F_IniWriteReal) {
   if (!Open(kUndefinedWrite)) return;
-  CIniText ini = Load();
-  ini.Write(TextOf(args[0]), TextOf(args[1]), FormatIniReal(args[2].real));
-  Store(ini);
+  std::optional<CIniText> ini = Load();
+  if (!ini) return;
+  ini->Write(TextOf(args[0]), TextOf(args[1]), FormatIniReal(args[2].real));
+  Store(*ini);
 }
 VQ_HANDLER(F_IniKeyExists) {
   if (!Open(kUndefinedRead)) return;
-  result.SetReal(Load().Read(TextOf(args[0]), TextOf(args[1])) ? 1 : 0);
+  result.SetReal(LoadForReading().Read(TextOf(args[0]), TextOf(args[1])) ? 1 : 0);
 }
 VQ_HANDLER(F_IniSectionExists) {
   if (!Open(kUndefinedRead)) return;
-  result.SetReal(Load().SectionExists(TextOf(args[0])) ? 1 : 0);
+  result.SetReal(LoadForReading().SectionExists(TextOf(args[0])) ? 1 : 0);
 }
 VQ_HANDLER(F_IniKeyDelete) {
   if (!Open(kUndefinedChange)) return;
   if (!platform::FileExists(IniPath())) return;
-  CIniText ini = Load();
-  ini.DeleteKey(TextOf(args[0]), TextOf(args[1]));
-  Store(ini);
+  std::optional<CIniText> ini = Load();
+  if (!ini) return;
+  ini->DeleteKey(TextOf(args[0]), TextOf(args[1]));
+  Store(*ini);
 }
 VQ_HANDLER(F_IniSectionDelete) {
   if (!Open(kUndefinedChange)) return;
   if (!platform::FileExists(IniPath())) return;
-  CIniText ini = Load();
-  ini.DeleteSection(TextOf(args[0]));
-  Store(ini);
+  std::optional<CIniText> ini = Load();
+  if (!ini) return;
+  ini->DeleteSection(TextOf(args[0]));
+  Store(*ini);
 }
 
 const RFunctionEntry kFunctions[] = {
     {"ini_open", &F_IniOpen, 1}, {"ini_close", &F_IniClose, 0},
     {"ini_read_string", &F_IniReadString, 3}, {"ini_read_real", &F_IniReadReal, 3},
-    {"ini_write_string", &F_IniWriteString, 3}, {"ini_write_real", &F_IniWriteReal, 3},
+    {"ini_write_string", &F_IniWriteString, 3, kWritesFiles}, {"ini_write_real", &F_IniWriteReal, 3, kWritesFiles},
     {"ini_key_exists", &F_IniKeyExists, 2}, {"ini_section_exists", &F_IniSectionExists, 1},
-    {"ini_key_delete", &F_IniKeyDelete, 2}, {"ini_section_delete", &F_IniSectionDelete, 1},
+    {"ini_key_delete", &F_IniKeyDelete, 2, kWritesFiles}, {"ini_section_delete", &F_IniSectionDelete, 1, kWritesFiles},
 };
 
 }  // namespace
 
-void ResetIniFile() { IniPath().clear(); }
+void ResetIniFile() { Ini() = RIniFile{}; }
 
 std::span<const RFunctionEntry> IniFunctions() { return kFunctions; }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "library/file_functions.h"
+#include "library/game_writes.h"
 #include "library/library_functions.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"

@@ -5,7 +5,7 @@
 // local machine reads its values back there and nowhere else.
 #include <cstring>
 
-#include "library/file_functions.h"
+#include "library/game_writes.h"
 #include "library/library_functions.h"
 #include "platform/user_store.h"
 
@@ -47,10 +47,11 @@ double ReadReal(const std::string& key, const std::string& name) {
   std::memcpy(&x, bytes->data(), 8);
   return x;
 }
-// The key is created when missing, as opening it for the test does.
-double Exists(const std::string& key, const std::string& name) {
+// The key is created when missing, as opening it for the test does; but
+// not where secure mode forbids writing (keys outside the game's own).
+double Exists(const std::string& key, const std::string& name, bool mayCreate = true) {
   platform::CStore store = Store();
-  if (!store.KeyExists(key) && !store.CreateKey(key)) return 0;
+  if (!store.KeyExists(key) && (!mayCreate || !store.CreateKey(key))) return 0;
   return store.ValueExists(key, name) ? 1 : 0;
 }
 
@@ -77,7 +78,7 @@ VQ_HANDLER(F_WriteRealExt) {
 }
 VQ_HANDLER(F_ReadStringExt) { result.SetString(ReadString(RootKey(args[0].str), args[1].str)); }
 VQ_HANDLER(F_ReadRealExt) { result.SetReal(ReadReal(RootKey(args[0].str), args[1].str)); }
-VQ_HANDLER(F_ExistsExt) { result.SetReal(Exists(RootKey(args[0].str), args[1].str)); }
+VQ_HANDLER(F_ExistsExt) { result.SetReal(Exists(RootKey(args[0].str), args[1].str, !SecureMode())); }
 
 const RFunctionEntry kFunctions[] = {
     {"registry_write_string", &F_WriteString, 2}, {"registry_write_real", &F_WriteReal, 2},

@@ -69,6 +69,12 @@ bool StartProcess(const std::vector<std::string>& argv, bool wait, const std::fu
 
 bool OpenWithDesktop(const std::string& target) { return StartProcess({"xdg-open", target}, false); }
 
+bool ProcessExists(long pid) {
+  if (pid <= 0 || pid != long(pid_t(pid))) return false;
+  // Another user's process answers "not permitted": it exists all the same.
+  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
 void SetProcessPriority(int priority) {
   static const int kNice[7] = {19, 5, 2, 0, -2, -5, -10};
   int nice = priority >= -3 && priority <= 3 ? kNice[priority + 3] : 0;

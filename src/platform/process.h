@@ -32,6 +32,11 @@ bool StartProcess(const std::vector<std::string>& argv, bool wait, const std::fu
 // not be started.
 bool OpenWithDesktop(const std::string& target);
 
+// Whether a process of this id is running (or a zombie not yet reaped) on
+// this machine. Files that carry the id of the process that made them are
+// stale once it is gone.
+bool ProcessExists(long pid);
+
 // The scheduling class of the whole process for a game's priority from -3
 // (idle) to 3 (real time); other values are normal. Refusals (raising
 // without the right to) are ignored.

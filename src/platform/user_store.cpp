@@ -1,8 +1,10 @@
 #include "platform/user_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+
+#include "platform/process.h"
 
 namespace platform {
 
@@ -244,8 +248,13 @@ bool Load(const std::string& path, RDocument& doc) {
   return true;
 }
 
+// The new contents are written beside the store under a name that carries
+// the writer's process id, so that what a killed writer left is known as
+// stale once that process is gone.
+constexpr const char* kPartInfix = ".part-";
+
 bool WriteReplacing(const std::string& path, const std::string& text) {
-  std::string tmpl = path + ".XXXXXX";
+  std::string tmpl = path + kPartInfix + std::to_string(::getpid()) + "-XXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return false;
   size_t done = 0;
@@ -261,6 +270,26 @@ bool WriteReplacing(const std::string& path, const std::string& text) {
   ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(tmpl.c_str());
   return ok;
+}
+
+// The process id in `name` when it is a temporary file of ours for the store
+// whose file name is `store`: store + ".part-" + decimal id + "-" + the six
+// letters and digits the unique-name maker adds. -1 otherwise.
+long TemporaryWriter(const std::string& name, const std::string& store) {
+  std::string prefix = store + kPartInfix;
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  size_t i = prefix.size(), digits = 0;
+  long pid = 0;
+  for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i, ++digits) {
+    if (digits == 9) return -1;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  if (digits == 0 || i >= name.size() || name[i] != '-' || name.size() - i - 1 != 6) return -1;
+  for (++i; i < name.size(); ++i) {
+    char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return -1;
+  }
+  return pid;
 }
 
 // Runs `change` on the current contents under the store's lock and writes
@@ -410,6 +439,34 @@ bool CStore::WriteBinary(const std::string& key, const std::string& name, const 
   v.type = Type::Binary;
   v.binary = value;
   return Write(key, name, v);
+}
+
+bool CStore::RemoveStaleTemporaries() const {
+  int lock = ::open((path_ + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  if (lock < 0) return true;  // never written: nothing can be left
+  // Under the lock no one is between writing a temporary file and renaming
+  // it; a writer that holds it now is left alone, not waited for.
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    ::close(lock);
+    return false;
+  }
+  std::filesystem::path p(path_);
+  std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+  std::string store = p.filename().string();
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(dir)) {
+      std::string name = e->d_name;
+      long pid = TemporaryWriter(name, store);
+      if (pid < 0 || pid == long(::getpid()) || ProcessExists(pid)) continue;
+      struct stat st {};
+      if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+  }
+  ::flock(lock, LOCK_UN);
+  ::close(lock);
+  return true;
 }
 
 bool CStore::DeleteValue(const std::string& key, const std::string& name) {

@@ -35,6 +35,9 @@
 // file path + ".lock" for the whole read-modify-write, write the new
 // contents to a new file and rename it over the old one: two runners never
 // lose each other's values and a crash never leaves a half-written store.
+// The new file is named path + ".part-" + the writer's process id + "-" and
+// six letters or digits; a writer killed in between leaves it behind, and
+// RemoveStaleTemporaries (the runner calls it at start) takes it away.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +85,12 @@ class CStore {
   bool WriteBinary(const std::string& key, const std::string& name, const std::vector<uint8_t>& value);
   // False when the value did not exist or the store cannot be written.
   bool DeleteValue(const std::string& key, const std::string& name);
+
+  // Deletes the new files that writers killed before their rename left
+  // beside the store: only files of exactly that name, only of processes
+  // that no longer exist, and only while no one holds the store's lock (a
+  // busy lock is not waited for: false, nothing done).
+  bool RemoveStaleTemporaries() const;
 
  private:
   std::string path_;

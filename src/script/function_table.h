@@ -13,10 +13,11 @@ struct RFunctionEntry {
   const char* name;
   BuiltinHandler handler;
   int argc;  // -1: any number from 0 to 16
+  uint32_t traits = 0;  // EFunctionTraits
 };
 
 inline void RegisterFunctionTable(std::span<const RFunctionEntry> table) {
-  for (const RFunctionEntry& e : table) RegisterFunction(e.name, e.handler, e.argc);
+  for (const RFunctionEntry& e : table) RegisterFunction(e.name, e.handler, e.argc, e.traits);
 }
 
 inline const RFunctionEntry* FindFunctionEntry(std::span<const RFunctionEntry> table, std::string_view name) {

@@ -8,7 +8,7 @@
 #include "gamedata/event.h"
 #include "gamedata/object.h"
 #include "input/input_state.h"
-#include "library/file_functions.h"
+#include "library/game_writes.h"
 #include "platform/process.h"
 #include "script/code_error.h"
 #include "script/error_report.h"

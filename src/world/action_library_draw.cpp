@@ -137,5 +137,5 @@ void RegisterDrawActionFunctions() {
   RegisterFunction("action_draw_health", A_draw_health, 6);
   RegisterFunction("action_set_cursor", A_set_cursor, 2);
   RegisterFunction("action_fullscreen", A_fullscreen, 1);
-  RegisterFunction("action_snapshot", A_snapshot, 1);
+  RegisterFunction("action_snapshot", A_snapshot, 1, kWritesFiles);
 }

@@ -97,7 +97,7 @@ TEST(ShellPrepare, StepsAnnounceTheirTextsInOrder) {
   data.includedFiles.push_back(Included("inc.txt", 1, true));
   std::vector<std::string> shown;
   int closed = 0;
-  RPrepareContext ctx{data, RIncludeContext{dir.Path(), false}, [&] { ++closed; }};
+  RPrepareContext ctx{data, RIncludeContext{dir.Path()}, [&] { ++closed; }};
   std::string failure = "x";
   ASSERT_TRUE(PrepareGame(ctx, [&](int p, const std::string& t) {
     char line[128];

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
@@ -40,10 +41,62 @@ TEST(ShellTemp, FolderIsNamedAndMadeWithItsBase) {
   ASSERT_FALSE(folder.empty());
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(fs::path(folder).parent_path().string(), dir / "a/b");
-  EXPECT_TRUE(std::regex_match(fs::path(folder).filename().string(), std::regex("vq_ttt_[0-9]{1,5}")));
-  int n = std::stoi(fs::path(folder).filename().string().substr(7));
+  // The number, then the id of the process that made it.
+  std::string name = fs::path(folder).filename().string();
+  EXPECT_TRUE(std::regex_match(name, std::regex("vq_ttt_[0-9]{1,5}_" + std::to_string(::getpid())))) << name;
+  int n = std::stoi(name.substr(7));
   EXPECT_GE(n, 0);
   EXPECT_LE(n, 99999);
+  RemoveTempFolder(folder);
+}
+
+namespace {
+
+// The id of a process that has ended (and been reaped).
+long DeadPid() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return long(child);
+}
+
+}  // namespace
+
+// What dead runs left is removed at the next start; a live run's folder,
+// a folder still locked by its run, and every name not exactly ours stay.
+TEST(ShellTemp, StaleFoldersOfDeadRunsAreRemoved) {
+  CTestDir dir;
+  long dead = DeadPid();
+  std::string stale = dir / ("vq_ttt_42_" + std::to_string(dead));
+  WriteText(stale + "/sound.wav", "x");
+  WriteText(stale + "/sub/deeper.txt", "x");
+  fs::create_symlink(dir / "outside", stale + "/link");
+  WriteText(dir / "outside/keep.txt", "precious");
+  std::vector<std::string> kept = {
+      "vq_ttt_43_" + std::to_string(::getppid()),  // a live process
+      "vq_ttt_44",                                   // an older name without an owner
+      "vq_ttt_45_" + std::to_string(dead) + "x",     // not exactly ours
+      "vq_ttt_123456_" + std::to_string(dead),       // the number has at most five digits
+      "my_ttt_46_" + std::to_string(dead),
+  };
+  for (const auto& k : kept) WriteText(dir / (k + "/f.txt"), "x");
+  fs::create_symlink(dir / "outside", dir / ("vq_ttt_47_" + std::to_string(dead)));  // a link: not followed
+  // A folder this process made and holds, seen under a dead id (as from
+  // another process-id namespace): its lock keeps it.
+  std::mt19937 rng(9);
+  std::string live = CreateTempFolderIn(dir.Path(), rng);
+  std::string renamed = dir / ("vq_ttt_48_" + std::to_string(dead));
+  fs::rename(live, renamed);
+
+  RemoveStaleTempFolders({dir.Path(), dir.Path(), dir / "missing"});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
+  for (const auto& k : kept) EXPECT_TRUE(fs::exists(dir / (k + "/f.txt"))) << k;
+  EXPECT_TRUE(fs::is_symlink(dir / ("vq_ttt_47_" + std::to_string(dead))));
+  EXPECT_EQ(ReadText(dir / "outside/keep.txt"), "precious");
+  EXPECT_TRUE(fs::is_directory(renamed));
+  RemoveTempFolder(live);  // releases the lock
+  RemoveStaleTempFolders({dir.Path()});
+  EXPECT_FALSE(fs::exists(renamed));
 }
 
 TEST(ShellTemp, ANameInUseIsNeverReused) {

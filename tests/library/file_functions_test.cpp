@@ -238,13 +238,44 @@ TEST_F(FileFunctions_test, SecureModeRefusals) {
     EXPECT_EQ(r.error, c.message) << c.fn;
     EXPECT_EQ(snapshot(), before) << c.fn;
   }
-  // Plain names and reading stay allowed.
+  // Plain names and reading stay allowed; creating a missing file to read
+  // it is a write like any other.
   EXPECT_EQ(Real("file_text_open_write", {"plain2.txt"}), 1);
-  EXPECT_EQ(Real("file_bin_open", {"keep\\missing.bin", 0.0}), 1);
-  EXPECT_TRUE(fs::exists(At("keep/missing.bin")));
+  EXPECT_EQ(Real("file_bin_open", {"keep\\a.txt", 0.0}), 1);
+  EXPECT_EQ(CallLib("file_bin_open", {"keep\\missing.bin", 0.0}).error, "In secure mode you cannot write file keep\\missing.bin");
+  EXPECT_FALSE(fs::exists(At("keep/missing.bin")));
+  EXPECT_EQ(Real("file_bin_open", {"missing.bin", 0.0}), 2);
+  EXPECT_TRUE(fs::exists(At("missing.bin")));
   EXPECT_EQ(Real("file_exists", {"keep\\a.txt"}), 1);
   EXPECT_EQ(CallLib("registry_write_string", {"own", "ok"}).error, "");
   EXPECT_EQ(Str("registry_read_string", {"own"}), "ok");
+}
+
+// A folder, a pipe or a device where a file is expected: each function
+// fails the way it fails for a file it cannot use (silently where its
+// failures are silent), nothing waits for a pipe's other end, and nothing
+// is read without end.
+TEST_F(FileFunctions_test, ThingsThatAreNotFilesFailAsTheirFunctionsSay) {
+  fs::create_directories(At("folder"));
+  ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0600), 0);
+  for (const char* name : {".", "folder", "pipe", "/dev/zero"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(CallLib("file_copy", {name, "copy"}).error, "");
+    EXPECT_FALSE(fs::exists(At("copy")));
+    EXPECT_EQ(CallLib("file_bin_open", {name, 0.0}).error, "Error opening binary file.");
+    EXPECT_EQ(CallLib("file_bin_open", {name, 2.0}).error, "Error opening binary file.");
+    EXPECT_EQ(Real("file_text_open_read", {name}), -1);
+    EXPECT_EQ(CallLib("file_text_open_write", {name}).error, "Error opening file for writing.");
+    EXPECT_EQ(CallLib("file_text_open_append", {name}).error, "Error opening file for appending.");
+    EXPECT_EQ(CallLib("file_delete", {name}).error, "");
+    EXPECT_EQ(CallLib("file_rename", {name, "moved"}).error, "");
+    EXPECT_FALSE(fs::exists(At("moved")));
+  }
+  EXPECT_TRUE(fs::is_directory(At("folder")));
+  EXPECT_TRUE(fs::is_fifo(At("pipe")));
+  // Nothing was left open either.
+  EXPECT_EQ(Real("file_bin_open", {"real.bin", 1.0}), 1);
+  EXPECT_EQ(Real("file_text_open_write", {"real.txt"}), 1);
 }
 
 TEST_F(FileFunctions_test, ProgramsGetTheirArgumentsUnsplicedAndUnshelled) {

@@ -2,6 +2,7 @@
 
 #include "library/included_file_functions.h"
 #include "library/included_files.h"
+#include "platform/run_environment.h"
 #include "testing/builtin_call.h"
 #include "testing/test_dir.h"
 
@@ -20,7 +21,7 @@ CIncludedFile Included(const std::string& name, int kind, const std::string& tex
 }
 
 // Runs each test in a fresh working directory with a temporary folder, and
-// collects the runtime errors.
+// collects the runtime errors; secure mode off unless a test turns it on.
 class ShellInclude : public ::testing::Test {
  protected:
   ShellInclude() : cd_(work_.Path()) {
@@ -28,7 +29,10 @@ class ShellInclude : public ::testing::Test {
     ctx_.tempFolder = work_ / "tmp";
     SetIncludeErrorHook([this](const std::string& m) { errors_.push_back(m); });
   }
-  ~ShellInclude() override { SetIncludeErrorHook(nullptr); }
+  ~ShellInclude() override {
+    SetIncludeErrorHook(nullptr);
+    Shell().secureMode = false;
+  }
 
   CTestDir work_;
   CWorkDir cd_;
@@ -68,7 +72,7 @@ TEST_F(ShellInclude, ExportsEachKindWhereItBelongs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     errors_.clear();
-    ctx_.secureMode = c.secure;
+    Shell().secureMode = c.secure;
     CIncludedFile f = Included(c.name, c.kind);
     f.exportFolder = c.folder;
     f.overwrite = c.overwrite;
@@ -157,11 +161,39 @@ TEST_F(ShellInclude, RemovalAtTheEnd) {
     CIncludedFile f = Included(c.name, c.kind);
     f.exportFolder = c.folder;
     f.removeAtEnd = c.removeAtEnd;
+    f.writtenByRun = true;
     (c.secure ? secure : open).push_back(f);
   }
   RemoveIncludedFiles(open, ctx_);
-  RemoveIncludedFiles(secure, RIncludeContext{ctx_.tempFolder, true});
+  Shell().secureMode = true;
+  RemoveIncludedFiles(secure, ctx_);
   for (const auto& c : cases) EXPECT_EQ(fs::exists(work_ / c.path), !c.removed) << c.name;
+}
+
+// A file that was there before the export (the player's own, kept because
+// overwrite is off) stays at the end; one the run wrote, even over an old
+// file, goes. So does nothing the game removed or replaced itself.
+TEST_F(ShellInclude, RemovalTakesOnlyWhatThisRunWrote) {
+  WriteText(work_ / "mine.txt", "player's");
+  WriteText(work_ / "old.txt", "old");
+  WriteText(work_ / "tmp/kept.txt", "earlier");
+  std::vector<CIncludedFile> files{Included("mine.txt", 2), Included("ours.txt", 2), Included("kept.txt", 1)};
+  files.push_back(Included("old.txt", 2));
+  files.back().overwrite = true;
+  ExportIncludedFiles(files, ctx_);
+  EXPECT_EQ(ReadText(work_ / "mine.txt"), "player's");
+  EXPECT_EQ(ReadText(work_ / "old.txt"), "new");
+  RemoveIncludedFiles(files, ctx_);
+  EXPECT_EQ(ReadText(work_ / "mine.txt"), "player's");
+  EXPECT_EQ(ReadText(work_ / "tmp/kept.txt"), "earlier");
+  EXPECT_FALSE(fs::exists(work_ / "ours.txt"));
+  EXPECT_FALSE(fs::exists(work_ / "old.txt"));
+  // Exported later by the game itself: removed as well.
+  CIncludedFile late = Included("late.txt", 2);
+  late.ExportAsConfigured(ctx_);
+  EXPECT_TRUE(fs::exists(work_ / "late.txt"));
+  late.RemoveExported(ctx_);
+  EXPECT_FALSE(fs::exists(work_ / "late.txt"));
 }
 
 TEST_F(ShellInclude, ExportAllAndRemoveAll) {
@@ -181,11 +213,12 @@ TEST_F(ShellInclude, GameFunctionsOverIncludedFiles) {
   auto call = [](const char* name, const std::vector<RValue>& args) {
     return CallBuiltin({IncludeFunctions()}, name, args).error;
   };
-  SetIncludedFilesForGame(&files, RIncludeContext{ctx_.tempFolder, true});
+  SetIncludedFilesForGame(&files, ctx_);
+  Shell().secureMode = true;
   EXPECT_EQ(call("export_include_file_location", {"a.txt", "b.txt"}),
             "In secure mode you cannot export a file to a location.");
   EXPECT_FALSE(fs::exists(work_ / "b.txt"));
-  SetIncludedFilesForGame(&files, ctx_);
+  Shell().secureMode = false;
   EXPECT_EQ(call("export_include_file_location", {"A.TXT", "b.txt"}), "Trying to export non-existing file.");
   EXPECT_EQ(call("export_include_file", {"a.txt"}), "");
   EXPECT_EQ(ReadText(work_ / "a.txt"), "A");

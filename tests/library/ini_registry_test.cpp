@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +123,29 @@ TEST_F(IniFunctions_test, Functions) {
   WriteText(dir_ / "game.ini", "[x]\ny=5\n");
   CallLib("ini_open", {"GAME.INI"});
   EXPECT_EQ(Real("ini_read_real", {"x", "y", 0.0}), 5);
+}
+
+// An INI name that is a folder or a pipe: reads give their defaults at
+// once, writes change nothing, and the thing itself stays as it was.
+TEST_F(IniFunctions_test, NotAFileReadsAsEmptyAndIsNeverReplaced) {
+  std::filesystem::create_directories(dir_ / "folder.ini");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.ini").c_str(), 0600), 0);
+  for (const char* name : {"folder.ini", "pipe.ini"}) {
+    SCOPED_TRACE(name);
+    CallLib("ini_open", {name});
+    EXPECT_EQ(Str("ini_read_string", {"s", "k", "default"}), "default");
+    EXPECT_EQ(Real("ini_section_exists", {"s"}), 0);
+    for (const char* fn : {"ini_write_string", "ini_write_real"}) EXPECT_EQ(CallLib(fn, {"s", "k", "1"}).error, "");
+    EXPECT_EQ(CallLib("ini_key_delete", {"s", "k"}).error, "");
+    EXPECT_EQ(Str("ini_read_string", {"s", "k", "default"}), "default");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "folder.ini"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder.ini"));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "pipe.ini"));
+  for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) {
+    std::string n = e.path().filename().string();
+    EXPECT_TRUE(n == "folder.ini" || n == "pipe.ini") << n;  // no new file beside them
+  }
 }
 
 class Registry_test : public LibraryTest {

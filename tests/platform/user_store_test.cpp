@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +140,43 @@ TEST(Store, TwoWritersKeepEachOthersValues) {
   for (int w = 0; w < 2; ++w)
     for (int i = 0; i < kEach; ++i)
       EXPECT_EQ(store.ReadDword("Race", "w" + std::to_string(w) + "_" + std::to_string(i)), i);
+}
+
+// A writer killed between writing its new file and renaming it leaves that
+// file; the next cleaning removes it once its process is gone, never the
+// file of a live writer, a name that is not exactly ours, or anything while
+// someone holds the store's lock.
+TEST(Store, StaleTemporariesOfDeadWritersAreRemoved) {
+  CTestDir dir;
+  CStore store(dir / "store.txt");
+  ASSERT_TRUE(store.WriteString("K", "v", "kept"));
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  std::string dead = std::to_string(child), live = std::to_string(::getppid());
+  std::string stale = "store.txt.part-" + dead + "-a1B2c3";
+  std::vector<std::string> kept = {
+      "store.txt.part-" + live + "-a1B2c3",   // a writer still running
+      "store.txt.part-" + dead + "-a1B2c",    // five letters: not a name of ours
+      "store.txt.part-" + dead + "-a1B2c3.bak",
+      "other.txt.part-" + dead + "-a1B2c3",
+      "store.txt.backup",
+  };
+  WriteText(dir / stale, "half");
+  for (const auto& k : kept) WriteText(dir / k, "x");
+  {
+    // Someone is changing the store: nothing is touched, nothing waited for.
+    int lock = ::open((dir / "store.txt.lock").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    EXPECT_FALSE(store.RemoveStaleTemporaries());
+    EXPECT_TRUE(std::filesystem::exists(dir / stale));
+    ::close(lock);
+  }
+  EXPECT_TRUE(store.RemoveStaleTemporaries());
+  EXPECT_FALSE(std::filesystem::exists(dir / stale));
+  for (const auto& k : kept) EXPECT_TRUE(std::filesystem::exists(dir / k)) << k;
+  EXPECT_EQ(store.ReadString("K", "v"), "kept");
+  EXPECT_TRUE(CStore(dir / "never-written.txt").RemoveStaleTemporaries());
 }
 
 TEST(Store, DefaultPathFollowsTheEnvironment) {

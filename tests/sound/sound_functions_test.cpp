@@ -1,4 +1,6 @@
 // Sound resources, the game's sound and CD functions and the sound actions.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "gamedata/game_data.h"
@@ -241,7 +243,14 @@ TEST_F(SoundResource, AddReplaceAndDeleteFromFiles) {
   WriteText(dir / "tone.wav", std::string(tone.begin(), tone.end()));
 
   // A file that cannot be read adds nothing: the next sound takes the index.
+  // Neither does a folder or a pipe, which fail at once.
   EXPECT_EQ(Call("sound_add", {dir / "missing.wav", 0.0, 1.0}).value.real, -1);
+  ASSERT_EQ(::mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+  for (const std::string& name : {dir.Path(), dir / ".", dir / "pipe.wav"}) {
+    RCallResult r = Call("sound_add", {name, 0.0, 1.0});
+    EXPECT_EQ(r.value.real, -1) << name;
+    EXPECT_EQ(r.error, "") << name;
+  }
   EXPECT_EQ(data.sounds.Count(), 1u);
   RCallResult added = Call("sound_add", {dir / "tone.wav", 1.0, 1.0});
   EXPECT_EQ(added.error, "");
