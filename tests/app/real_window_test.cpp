@@ -106,7 +106,7 @@ class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!RealWindowsWanted()) GTEST_SKIP() << "real windows are tested under xvfb-run (VQ_REAL_WINDOW=1)";
-    ASSERT_TRUE(x_.Opened()) << "no X display";
+    ASSERT_TRUE(x_.Connect()) << "no X display";
     // A still picture: a red room of 160 x 120 with a green square, in a
     // blue window that keeps the aspect ratio when resized.
     s_.File("project.json", R"({ "objects": ["obj_ctl"], "rooms": ["r0"],

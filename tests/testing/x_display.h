@@ -20,21 +20,21 @@
 
 class CXDisplay {
  public:
-  // The server may briefly refuse a connection while the previous test's
-  // runner is still closing its own.
-  CXDisplay() {
-    WaitUntil(5, [&] {
-      d_ = XOpenDisplay(nullptr);
-      return d_ != nullptr;
-    });
-  }
+  CXDisplay() = default;
   ~CXDisplay() {
     if (d_ != nullptr) XCloseDisplay(d_);
   }
   CXDisplay(const CXDisplay&) = delete;
   CXDisplay& operator=(const CXDisplay&) = delete;
 
-  bool Opened() const { return d_ != nullptr; }
+  // Connects to the display; the server may briefly refuse a connection
+  // while the previous test's runner is still closing its own.
+  bool Connect() {
+    return d_ != nullptr || WaitUntil(5, [&] {
+      d_ = XOpenDisplay(nullptr);
+      return d_ != nullptr;
+    });
+  }
 
   void ScreenSize(int& w, int& h) const {
     w = DisplayWidth(d_, DefaultScreen(d_));
