@@ -30,6 +30,9 @@ class CXDisplay {
   // Connects to the display; the server may briefly refuse a connection
   // while the previous test's runner is still closing its own.
   bool Connect() {
+    // A window may vanish between listing it and asking for its name: such
+    // errors are expected, and Xlib's default handler would end the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     return d_ != nullptr || WaitUntil(5, [&] {
       d_ = XOpenDisplay(nullptr);
       return d_ != nullptr;
