@@ -3,15 +3,9 @@
 # steps at room speed 30 and at 60 on a private X server; prints the mean
 # step period against the room's, and the longest step.
 set -euo pipefail
+source "$(dirname "$0")/../window_bench.sh"
 cd "$(dirname "$0")/../.."
-root=$(pwd)
-if [ -z "${VQ_PACING_INNER:-}" ]; then
-  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQ_BENCH=ON -DVQ_TESTS=OFF >/dev/null
-  ninja -C build-bench vantorq vqpack >/dev/null
-  exec xvfb-run -a -s "-screen 0 1024x768x24" env VQ_PACING_INNER=1 "$0" "$@"
-fi
-unset SDL_VIDEODRIVER VANTORQ_HEADLESS
-export SDL_AUDIODRIVER=dummy
+play_in_private_window vantorq vqpack
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for speed in 30 60; do

@@ -4,14 +4,9 @@
 # (start, load, first frame shown, end); prints the median wall times of
 # ten runs and their ratio (window ÷ headless).
 set -euo pipefail
+source "$(dirname "$0")/../window_bench.sh"
 cd "$(dirname "$0")/../.."
-if [ -z "${VQ_START_BENCH_INNER:-}" ]; then
-  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQ_BENCH=ON -DVQ_TESTS=OFF >/dev/null
-  ninja -C build-bench vantorq demo_game >/dev/null
-  exec xvfb-run -a -s "-screen 0 1024x768x24" env VQ_START_BENCH_INNER=1 "$0" "$@"
-fi
-unset SDL_VIDEODRIVER VANTORQ_HEADLESS
-export SDL_AUDIODRIVER=dummy
+play_in_private_window vantorq demo_game
 python3 - <<'PY'
 import statistics, subprocess, time
 runner, game = "build-bench/vantorq", "build-bench/demo.vqg"
