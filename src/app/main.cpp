@@ -19,7 +19,6 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_picture_window.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/sdl/x11_display_loss.h"
 
 // The builder packs games only into an executable that carries this mark.
 [[gnu::used]] static const char kRunnerMark[] = VQ_RUNNER_MARK_HEAD VQ_RUNNER_MARK_TAIL;
@@ -60,7 +59,6 @@ int main(int argc, char** argv) {
     }
     SetRunnerDialogs(std::move(dialogs));
     SetClipboard(&systemClipboard);
-    platform::sdl::EndOnDisplayLoss();
   }
   if (!options.headless) {
     platform::sdl::InstallAudioDevice();

@@ -232,7 +232,8 @@ void DoStep() {
   // An inactive window's game may freeze; its input is forgotten in any
   // case, so that keys held when the focus left are not held for ever.
   bool active = LoopHooks().windowActive == nullptr || LoopHooks().windowActive();
-  if (!active && GameData() != nullptr && GameData()->settings.freeze_unfocused) return;
+  const CGameData* data = GameData();
+  if (!active && data != nullptr && data->settings.freeze_unfocused) return;
   HandleFunctionKeys();
   if (!active) Input().Reset();
   for (auto& inst : room->instances) {

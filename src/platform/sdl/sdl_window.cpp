@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
+#include "platform/sdl/x11_display_loss.h"
+
 #include <algorithm>
 
 
@@ -32,8 +34,12 @@ bool HasDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
   bool windowless = driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
   bool named = asked != nullptr && driver != nullptr && SDL_strcasecmp(asked, driver) == 0;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return !windowless || named;
+  if (windowless && !named) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  EndOnDisplayLoss();
+  return true;
 }
 
 namespace {

@@ -17,7 +17,9 @@ namespace platform::sdl {
 
 // Whether game windows can be shown: SDL's video reaches a window system,
 // or the user named a windowless driver (SDL_VIDEODRIVER=offscreen) on
-// purpose. SDL otherwise falls back to its offscreen driver silently.
+// purpose. SDL otherwise falls back to its offscreen driver silently. When
+// true, SDL's video stays started for the process (the dialogs and windows
+// that follow reuse it) and a lost display ends the process.
 bool HasDisplay();
 
 // A window of ours made the graphics driver (Mesa) load: it keeps

@@ -20,10 +20,8 @@ int OnDisplayLost(Display*) {
 }  // namespace
 
 void EndOnDisplayLoss() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace platform::sdl

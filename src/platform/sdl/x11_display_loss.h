@@ -7,7 +7,7 @@ namespace platform::sdl {
 // the usual exit would hang: the window's teardown waits for replies from
 // a server that is gone. The process then says so on standard error and
 // ends at once with status 1 (leftovers of the run are cleaned at the next
-// start). Does nothing unless SDL's video runs on X11.
+// start). Does nothing unless SDL's video, already started, runs on X11.
 void EndOnDisplayLoss();
 
 }  // namespace platform::sdl
