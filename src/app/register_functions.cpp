@@ -1,6 +1,7 @@
 #include "app/register_functions.h"
 
 #include "graphics/draw_functions.h"
+#include "graphics/particle_draw.h"
 #include "graphics/planning_grid_draw.h"
 #include "input/input.h"
 #include "library/included_file_functions.h"
@@ -13,6 +14,7 @@
 #include "world/action_library.h"
 #include "world/action_library_draw.h"
 #include "world/action_library_motion.h"
+#include "world/action_library_particles.h"
 #include "world/action_library_planning.h"
 #include "world/action_library_sound.h"
 #include "world/builtin_variables.h"
@@ -20,6 +22,8 @@
 #include "world/events.h"
 #include "world/instance_commands.h"
 #include "world/interaction_functions.h"
+#include "world/particle_effects.h"
+#include "world/particle_functions.h"
 #include "world/path_functions.h"
 #include "world/planning_functions.h"
 
@@ -39,6 +43,11 @@ void RegisterWorld() {
   RegisterFunctionTable(PlanningDrawFunctions());  // completes the motion-planning table
   RegisterPlanActionFunctions();
   RegisterResourceDrawFunctions();
+  RegisterFunctionTable(ParticleFunctions());
+  RegisterFunctionTable(ParticleDrawFunctions());  // part_system_drawit
+  RegisterFunctionTable(ParticleMemberFunctions());
+  RegisterFunctionTable(EffectFunctions());
+  RegisterParticleActionFunctions();
 }
 
 void RegisterCodeFunctions() {

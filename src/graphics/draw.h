@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/colour.h"
 #include "platform/device.h"
 
 struct RDrawState {
@@ -27,12 +28,6 @@ void SetDrawAlpha(double a);
 int32_t DrawColourGame();
 // A game colour with the current draw alpha, as a device colour.
 uint32_t WithDrawAlpha(int32_t gameColour);
-int32_t MakeColour(double r, double g, double b);
-int32_t MakeColourHSV(double h, double s, double v);
-int ColourHue(int32_t c);
-int ColourSaturation(int32_t c);
-int ColourValue(int32_t c);
-int32_t MergeColour(int32_t c1, int32_t c2, double amount);
 
 // --- shapes (room coordinates; z is the drawing depth) -------------------------
 void SetCirclePrecision(int n);

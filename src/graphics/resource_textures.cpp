@@ -4,6 +4,7 @@
 #include "gamedata/sprite.h"
 #include "graphics/backgrounds.h"
 #include "graphics/fonts.h"
+#include "graphics/particle_shapes.h"
 #include "graphics/sprites.h"
 
 void PrepareResourceTextures() {
@@ -13,5 +14,6 @@ void PrepareResourceTextures() {
   for (size_t i = 0; i < data->sprites.Count(); ++i)
     if (CSprite* s = data->sprites.Get(int64_t(i))) CreateSpriteTextures(*s);
   PrepareFontTextures();
+  PrepareParticleShapeTextures();
 }
 

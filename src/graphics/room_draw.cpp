@@ -7,6 +7,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/sprite.h"
 #include "graphics/display.h"
+#include "graphics/particle_draw.h"
 #include "graphics/renderer.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/textures.h"
@@ -17,13 +18,13 @@
 #include "world/game_globals.h"
 #include "world/game_world.h"
 #include "world/instance.h"
+#include "world/particle_systems.h"
 #include "world/room_state.h"
 
 namespace {
 
 constexpr int kViews = 8;
 constexpr int32_t kEventDraw = 8;
-constexpr double kNoParticles = -1e9;
 constexpr int32_t kWhite = 0xFFFFFF;
 
 int32_t RoundInt(double d) { return RoundToInt32(d); }
@@ -104,11 +105,6 @@ void SetCaption(const std::string& caption) {
 
 }  // namespace
 
-RParticleDrawHooks& ParticleDrawHooks() {
-  static RParticleDrawHooks hooks;
-  return hooks;
-}
-
 void FollowPoint(CView& v, int ix, int iy, int roomWidth, int roomHeight) {
   auto follow = [](int pos, int size, int border, int old, int speed, int roomSize) {
     int p = old;
@@ -173,8 +169,7 @@ void DrawRoomRect(int left, int top, int right, int bottom) {
 
   const std::vector<RTile>& tiles = room.tiles;
   auto& instances = state->instances;
-  const RParticleDrawHooks& ph = ParticleDrawHooks();
-  double d = ph.highestDepth ? ph.highestDepth() : kNoParticles;
+  double d = HighestDrawDepth();
   size_t i = 0, j = 0;
   // Instance count taken once: draw events may create instances.
   size_t instanceCount = instances.size();
@@ -190,8 +185,8 @@ void DrawRoomRect(int left, int top, int right, int bottom) {
     bool haveTile = i < tiles.size(), haveInst = j < instanceCount;
     if (d > -1e8 && (!haveInst || d >= instances[j]->depth) && (!haveTile || d >= tiles[i].depth)) {
       SetDrawingDepth(std::min(d, 11000.0));
-      if (ph.drawAtDepth) ph.drawAtDepth(d);
-      d = ph.nextDepthBelow ? ph.nextDepthBelow(d) : kNoParticles;
+      DrawParticleSystemsAtDepth(d);
+      d = NextDrawDepthBelow(d);
     } else if (!haveInst || (haveTile && tiles[i].depth > instances[j]->depth)) {
       DrawTile(tiles[i], left, top, right, bottom);
       ++i;

@@ -27,12 +27,3 @@ void FollowPoint(CView& v, int ix, int iy, int roomWidth, int roomHeight);
 void SortByDepth(CRoomState& room);
 // The window caption: the room caption with score, lives and health.
 std::string ComposeCaption(const CRoomState& room);
-
-// Particle systems drawn between tiles and instances by depth; every hook
-// may be empty (then there are none).
-struct RParticleDrawHooks {
-  double (*highestDepth)() = nullptr;            // -1e9 when none
-  void (*drawAtDepth)(double depth) = nullptr;
-  double (*nextDepthBelow)(double depth) = nullptr;  // -1e9 when none
-};
-RParticleDrawHooks& ParticleDrawHooks();

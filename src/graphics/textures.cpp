@@ -10,6 +10,7 @@
 namespace {
 
 std::vector<RTexture> g_textures;
+uint64_t g_generation = 0;
 
 RTexture* Entry(int32_t id) {
   if (id < 0 || size_t(id) >= g_textures.size() || !g_textures[size_t(id)].exists) return nullptr;
@@ -123,7 +124,10 @@ void ClearTextures() {
     for (RTexture& e : g_textures)
       if (e.texture != 0) Device()->FreeTexture(e.texture);
   g_textures.clear();
+  ++g_generation;
 }
+
+uint64_t TextureListGeneration() { return g_generation; }
 
 std::vector<int32_t> FreeRenderTargetTextures() {
   std::vector<int32_t> ids;

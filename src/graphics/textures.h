@@ -45,6 +45,9 @@ void PreloadTexture(int32_t id);
 void SetTexturePriority(int32_t id, int priority);
 // Empties the list (device creation); frees what the current device holds.
 void ClearTextures();
+// Counts the times the list was emptied: ids kept from an earlier count
+// name nothing (or another texture) now.
+uint64_t TextureListGeneration();
 // The device texture of a texture id; 0 for -1 or an id without one.
 platform::DeviceTexture DeviceTextureOf(int32_t tex);
 // Frees every render-target texture (device reset); returns their ids.

@@ -22,6 +22,8 @@
 #include "world/game_globals.h"
 #include "world/game_world.h"
 #include "world/objects.h"
+#include "world/particle_effects.h"
+#include "world/particle_systems.h"
 #include "world/step_handlers.h"
 
 namespace {
@@ -84,6 +86,7 @@ void EnterRoom(int32_t r, bool gameStart) {
   CGameData* d = GameData();
   SetPendingRequest(kRequestNone);
   Input().Reset();
+  ClearEffects();
   if (!d || !d->rooms.Exists(r)) {
     // A game without rooms (or a room order naming none) has nothing to play.
     Globals().running = false;
@@ -263,6 +266,7 @@ void DoStep() {
   if (RequestPending()) return;
   HandleStepEvents(2);
   if (RequestPending()) return;
+  UpdateAutomaticSystems();
   room = CurrentRoom();
   room->RemoveMarked();
   if (g.automaticDraw && LoopHooks().drawScreen) LoopHooks().drawScreen();

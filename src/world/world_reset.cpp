@@ -1,8 +1,11 @@
 #include "world/world_reset.h"
 
+#include "world/action_library_particles.h"
 #include "world/collision_search.h"
 #include "world/events.h"
 #include "world/game_globals.h"
+#include "world/particle_effects.h"
+#include "world/particle_systems.h"
 #include "world/planning_functions.h"
 #include "world/room_state.h"
 
@@ -10,5 +13,8 @@ void ResetWorldRuntime() {
   ResetGlobals();
   CurrentEvent() = RCurrentEvent();
   ResetMotionPlanning();
+  ResetParticles();
+  ResetParticleEffects();
+  ResetParticleActions();
   SetInstanceIdCounter(int32_t(kFirstInstanceId));
 }
