@@ -14,6 +14,7 @@
 #include "app/input_session.h"
 #include "app/loading_screen.h"
 #include "app/prepare_game.h"
+#include "app/project_folder_game.h"
 #include "app/register_functions.h"
 #include "app/runtime_reset.h"
 #include "app/secure_mode.h"
@@ -94,7 +95,7 @@ bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOption
   hooks.tempFolder = Shell().tempFolder;
   hooks.progress = LoadingProgress;
   hooks.showLoadingWindow = [&data](bool debug) { ShowLoadingWindow(data.settings, debug); };
-  LoadResult loaded = LoadGameFile(gameFile, data, hooks);
+  LoadResult loaded = LoadGameOrProject(gameFile, data, hooks);
   if (!loaded.ok) {
     CloseLoadingWindow();
     ShowMessage(loaded.message);
@@ -143,7 +144,7 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
   std::string game = packed ? exe : demo ? exeDir + "/demo.vqg" : o.gameFile;
   Shell().gameFile = game;
   Shell().gameArguments = args;
-  SetDialogCaption(fs::path(game).stem().string());
+  SetDialogCaption(GameNameOf(game));
 
   // From here on a request to end from outside ends the game and cleans up.
   platform::InstallTerminationHandlers();

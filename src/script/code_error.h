@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What a piece of source text is compiled as.
 enum ECodeKind : int32_t { CODE_PROGRAM = 1, CODE_EXPRESSION = 2, CODE_CONSTANT = 3 };
@@ -25,3 +26,11 @@ void ResetCodeError();
 void PrefixCodeError(const std::string& prefix);
 // The text placing `position` in `source` (program or expression form).
 std::string FormatCodeError(const std::string& source, bool isProgram, int32_t position, const std::string& message);
+
+// The files the code of a game was read from, when it is played from its
+// project folder: an error in code then also names the file and its line.
+struct RCodeSourceFile {
+  std::string file;  // as the author knows it, relative to the project
+  std::string text;  // the file's text as the game holds it
+};
+void SetCodeSourceFiles(std::vector<RCodeSourceFile> files);

@@ -96,16 +96,29 @@ TEST_F(CompileTest, SeventeenArgumentsAreTooMany) {
 TEST_F(CompileTest, ErrorTextPlacesTheError) {
   CCode a("a = ;", false);
   ASSERT_FALSE(a.Compile());
-  EXPECT_EQ(CodeErrorText(), "Error in code at line 1:\r   a = ;\r      ^\rat position 5: Unexpected symbol in expression.");
-
-  // CRLF: the line text starts with the line feed, which the column counts.
-  CCode b("a = 1;\r\nb = 2;\r\nc = ;", false);
-  ASSERT_FALSE(b.Compile());
-  EXPECT_EQ(CodeErrorText(), "Error in code at line 3:\r   \nc = ;\r       ^\rat position 6: Unexpected symbol in expression.");
+  EXPECT_EQ(CodeErrorText(), "Error in code at line 1:\r   a = ;\r       ^\rat position 5: Unexpected symbol in expression.");
 
   CCode e("1 +", true);
   ASSERT_FALSE(e.Compile());
   EXPECT_EQ(CodeErrorText(), "Error in expression:1 +\r position 3: Unexpected symbol in expression.");
+}
+
+// Line feeds, carriage returns and their pairs are all line breaks: the
+// same line, line text, caret and position whichever a file was saved with.
+TEST_F(CompileTest, ErrorTextIsTheSameForEveryLineEnd) {
+  const std::string expected =
+      "Error in code at line 3:\r   c = ;\r       ^\rat position 5: Unexpected symbol in expression.";
+  for (const char* eol : {"\n", "\r\n", "\r"}) {
+    std::string source = std::string("a = 1;") + eol + "b = 2;" + eol + "c = ;" + eol + "d = 4;";
+    CCode code(source, false);
+    ASSERT_FALSE(code.Compile());
+    EXPECT_EQ(CodeErrorText(), expected) << "line end " << int(eol[0]) << "," << int(eol[1]);
+    ResetCodeError();
+  }
+  // Mixed line ends in one text count each break once.
+  CCode mixed("a = 1;\nb = 2;\r\n\rc = ;", false);
+  ASSERT_FALSE(mixed.Compile());
+  EXPECT_EQ(CodeErrorText(), "Error in code at line 4:\r   c = ;\r       ^\rat position 5: Unexpected symbol in expression.");
 }
 
 TEST_F(CompileTest, ConstantExpressionsFold) {

@@ -143,7 +143,7 @@ TEST_F(ExpressionTest, OperatorErrors) {
 
 TEST_F(ExpressionTest, ErrorPositionIsTheRightOperand) {
   RRun r = Run("a = 0\rx = 2 + 1 / a");
-  EXPECT_EQ(r.error, "Error in code at line 2:\r   x = 2 + 1 / a\r              ^\rat position 13: Division by 0.");
+  EXPECT_EQ(r.error, "Error in code at line 2:\r   x = 2 + 1 / a\r               ^\rat position 13: Division by 0.");
 }
 
 TEST_F(ExpressionTest, CompareValuesTolerance) {

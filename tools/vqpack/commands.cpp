@@ -95,18 +95,41 @@ bool ReadGame(std::vector<uint8_t> bytes, CGameData& game, std::string& error) {
   }
 }
 
+bool BuildGame(const std::string& dir, CGameData& game, std::string& error, std::vector<RProjectText>* texts) {
+  try {
+    BuildProject(dir, game, texts);
+  } catch (const ProjectError& e) {
+    error = e.what();
+    return false;
+  }
+  game.d3dxFileName = "D3DX8.dll";
+  game.d3dxFile = D3DXMarkerFile();
+  return true;
+}
+
+bool BuildGameFileInMemory(const std::string& dir, std::vector<uint8_t>& out, std::string& error,
+                           std::vector<RProjectText>* texts) {
+  try {
+    CGameData game;
+    if (!BuildGame(dir, game, error, texts)) return false;
+    std::mt19937 rng(std::random_device{}());
+    out = ComposeGameFile(game, rng);
+    return true;
+  } catch (const std::exception& e) {
+    error = dir + ": " + (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what());
+    return false;
+  }
+}
+
 namespace {
 
 int Build(const BuildOptions& o, std::ostream& err) {
   CGameData game;
-  try {
-    BuildProject(o.projectDir, game);
-  } catch (const ProjectError& e) {
-    err << "vqpack: " << e.what() << "\n";
+  std::string error;
+  if (!BuildGame(o.projectDir, game, error)) {
+    err << "vqpack: " << error << "\n";
     return 1;
   }
-  game.d3dxFileName = "D3DX8.dll";
-  game.d3dxFile = D3DXMarkerFile();
   std::mt19937 rng(o.seed ? *o.seed : std::random_device{}());
   std::vector<uint8_t> out;
   if (o.executable) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gamedata/game_data.h"
+#include "vqpack/project_build.h"
 
 namespace vqpack {
 
@@ -23,6 +24,15 @@ bool ComposeExecutable(const std::vector<uint8_t>& runner, const CGameData& game
 // Reads a plain game file or a packed executable; the error is the runner's
 // load message.
 bool ReadGame(std::vector<uint8_t> bytes, CGameData& game, std::string& error);
+
+// Reads the project in `dir` into `game`, ready to store; false with the
+// problem ("file: field: problem") otherwise.
+bool BuildGame(const std::string& dir, CGameData& game, std::string& error,
+               std::vector<RProjectText>* texts = nullptr);
+// The game file the project makes, built in memory (nothing is written):
+// how the runner plays a project folder.
+bool BuildGameFileInMemory(const std::string& dir, std::vector<uint8_t>& out, std::string& error,
+                           std::vector<RProjectText>* texts = nullptr);
 
 struct BuildOptions {
   std::string projectDir;

@@ -43,7 +43,8 @@ struct REntry {
 
 class CBuilder {
  public:
-  CBuilder(const std::string& dir, CGameData& game) : root_(dir), realRoot_(RealFolder(dir)), g_(game) {}
+  CBuilder(const std::string& dir, CGameData& game, std::vector<RProjectText>* texts)
+      : root_(dir), realRoot_(RealFolder(dir)), g_(game), texts_(texts) {}
   void Run();
 
  private:
@@ -87,9 +88,17 @@ class CBuilder {
   std::vector<uint8_t> ReadRef(const json& v, const Where& w, const std::string& baseDir) const {
     return ReadRel(RelPath(v, w, baseDir), w);
   }
+  // A code or text file; an editor's UTF-8 byte-order mark is not part of
+  // the code.
+  std::string ReadTextRel(const std::string& rel, const Where& w) const {
+    auto b = ReadRel(rel, w);
+    size_t skip = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+    std::string text(b.begin() + std::ptrdiff_t(skip), b.end());
+    if (texts_) texts_->push_back(RProjectText{rel, text});
+    return text;
+  }
   std::string ReadText(const json& v, const Where& w, const std::string& baseDir) const {
-    auto b = ReadRef(v, w, baseDir);
-    return std::string(b.begin(), b.end());
+    return ReadTextRel(RelPath(v, w, baseDir), w);
   }
   TBitmap32 ReadImage(const json& v, const Where& w, const std::string& baseDir) const {
     std::string rel = RelPath(v, w, baseDir);
@@ -131,6 +140,7 @@ class CBuilder {
   std::string root_;
   fs::path realRoot_;
   CGameData& g_;
+  std::vector<RProjectText>* texts_;
   RNameTable names_;
   std::array<std::vector<REntry>, kKindCount> entries_;
   // Instances and tiles whose ids the project leaves to the builder.
@@ -446,9 +456,8 @@ void CBuilder::ReadResources() {
     return withJson(e, [&](JObj& o, const std::string&) { return ReadPath(o); });
   });
   ReadList(entries_[kScript], g_.scripts, [&](const REntry& e) {
-    auto bytes = ReadRel(e.file, e.where);
     auto s = std::make_unique<CScript>();
-    s->source.assign(bytes.begin(), bytes.end());
+    s->source = ReadTextRel(e.file, e.where);
     return s;
   });
   ReadList(entries_[kFont], g_.fonts, [&](const REntry& e) {
@@ -837,8 +846,8 @@ void CBuilder::ReadRoomOrder(JObj& p) {
 
 }  // namespace
 
-void BuildProject(const std::string& dir, CGameData& game) {
-  CBuilder(dir, game).Run();
+void BuildProject(const std::string& dir, CGameData& game, std::vector<RProjectText>* texts) {
+  CBuilder(dir, game, texts).Run();
 }
 
 }  // namespace vqpack
