@@ -16,6 +16,7 @@
 #include "world/action_library_motion.h"
 #include "world/action_library_particles.h"
 #include "world/action_library_planning.h"
+#include "world/action_library_saves.h"
 #include "world/action_library_sound.h"
 #include "world/builtin_variables.h"
 #include "world/collision_functions.h"
@@ -26,6 +27,7 @@
 #include "world/particle_functions.h"
 #include "world/path_functions.h"
 #include "world/planning_functions.h"
+#include "world/saved_game.h"
 
 void RegisterWorld() {
   RegisterWorldVariables();
@@ -48,6 +50,8 @@ void RegisterWorld() {
   RegisterFunctionTable(ParticleMemberFunctions());
   RegisterFunctionTable(EffectFunctions());
   RegisterParticleActionFunctions();
+  RegisterSavedGameFunctions();
+  RegisterSaveActionFunctions();
 }
 
 void RegisterCodeFunctions() {

@@ -4,7 +4,7 @@
 #include "graphics/display.h"
 #include "graphics/draw_functions.h"
 #include "graphics/renderer.h"
-#include "library/game_writes.h"
+#include "graphics/screen_save.h"
 #include "platform/dialogs.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"
@@ -194,17 +194,8 @@ VQ_HANDLER(F_ScreenRedraw) {
 VQ_HANDLER(F_ScreenRefresh) { RepaintDisplay(); }
 VQ_HANDLER(F_ScreenWaitVsync) { Window().WaitVerticalBlank(); }
 
-void SaveScreen(const RValue& name, int x, int y, int w, int h) {
-  if (!name.IsString() || name.str.empty()) {
-    ReportError("Trying to save screen to empty image file name.", false);
-    return;
-  }
-  auto permit = PermitWrite("In secure mode you cannot save screen to file " + name.str, {name.str});
-  if (!permit) return;
-  if (std::optional<TBitmap32> b = GrabScreen(x, y, w, h)) SaveImageFile(*permit, *b, name.str);
-}
-VQ_HANDLER(F_ScreenSave) { SaveScreen(args[0], 0, 0, DrawingWidth(), DrawingHeight()); }
-VQ_HANDLER(F_ScreenSavePart) { SaveScreen(args[0], I(args, 1), I(args, 2), I(args, 3), I(args, 4)); }
+VQ_HANDLER(F_ScreenSave) { SaveScreen(args[0].str); }
+VQ_HANDLER(F_ScreenSavePart) { SaveScreenPart(args[0].str, I(args, 1), I(args, 2), I(args, 3), I(args, 4)); }
 
 const RFunctionEntry kDisplayFunctions[] = {
     {"display_get_width", F_DisplayGetWidth, 0},

@@ -8,9 +8,9 @@
 #include "graphics/draw.h"
 #include "graphics/renderer.h"
 #include "graphics/room_draw.h"
+#include "graphics/screen_save.h"
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
-#include "library/game_writes.h"
 #include "platform/files.h"
 #include "platform/null/recording_device.h"
 #include "world/game_globals.h"
@@ -147,11 +147,7 @@ void InstallLoopHooks() {
   LoopHooks().sizeWindowForRoom = AdaptDisplayToRoom;
   LoopHooks().windowActive = [] { return Window().Active(); };
   LoopHooks().toggleFullScreen = [] { WindowSetFullScreen(!WindowState().fullScreen); };
-  LoopHooks().saveScreenshot = [](const std::string& fileName) {
-    auto permit = PermitWrite("In secure mode you cannot save screen to file " + fileName, {fileName});
-    if (!permit) return;
-    if (std::optional<TBitmap32> b = GrabScreen(0, 0, DrawingWidth(), DrawingHeight())) SaveImageFile(*permit, *b, fileName);
-  };
+  LoopHooks().saveScreenshot = SaveScreen;
 }
 
 bool ParseFrameList(const std::string& list, std::set<int64_t>& out) {

@@ -6,7 +6,6 @@
 
 namespace {
 bool g_uninitializedZero = false;
-constexpr int32_t kVariableListVersion = 440;
 }  // namespace
 
 bool UninitializedZero() { return g_uninitializedZero; }

@@ -82,6 +82,9 @@ struct alignas(64) RVariable {
   size_t RowCount() const { return rows ? rows->size() : 0; }
 };
 
+// The version integer that starts a stored variable list.
+constexpr int32_t kVariableListVersion = 440;
+
 // The variables of an instance, of the global scope or of one code run,
 // searched from the last entry, where recently added variables lie.
 class CVariableList {

@@ -106,17 +106,29 @@ void SaveGlobals(CStream& s) {
   for (bool b : g_declaredGlobals) s.WriteBool(b);
 }
 
-void LoadGlobals(CStream& s) {
-  if (s.ReadInt() != kGlobalsVersion) return;
-  CVariableList list;
-  list.Load(s);
+bool ReadGlobals(CStream& s, RGlobalsRecord& out) {
+  if (s.ReadInt() != kGlobalsVersion) return false;
+  // A list of another version would be left empty and the rest misread.
+  size_t at = s.Position();
+  if (s.ReadInt() != kVariableListVersion) return false;
+  s.Seek(at);
+  out.variables.Load(s);
   int32_t n = s.ReadInt();
   if (n < 0) throw StreamError("Bad global variables");
-  std::vector<bool> declared;
-  for (int32_t i = 0; i < n; ++i) declared.push_back(s.ReadBool());
+  out.declared.clear();
+  for (int32_t i = 0; i < n; ++i) out.declared.push_back(s.ReadBool());
+  return true;
+}
+
+void InstallGlobals(RGlobalsRecord&& record) {
+  g_globals = std::move(record.variables);
+  g_declaredGlobals = std::move(record.declared);
+}
+
+void LoadGlobals(CStream& s) {
   // Replace only once everything has been read, so a short file changes nothing.
-  g_globals.CopyFrom(list);
-  g_declaredGlobals = std::move(declared);
+  RGlobalsRecord record;
+  if (ReadGlobals(s, record)) InstallGlobals(std::move(record));
 }
 
 // --- instances and scopes -------------------------------------------------------

@@ -49,6 +49,15 @@ void SetGlobal(int32_t id, int32_t element, const RValue& value);
 CVariableList& GlobalVariables();
 void SaveGlobals(CStream& s);
 void LoadGlobals(CStream& s);
+// The globals record read apart from the running globals, for a reader that
+// replaces the game's state only once a whole file has been read.
+struct RGlobalsRecord {
+  CVariableList variables;
+  std::vector<bool> declared;
+};
+// False, having read only the version, when it is not the record's.
+bool ReadGlobals(CStream& s, RGlobalsRecord& out);
+void InstallGlobals(RGlobalsRecord&& record);
 
 // --- access through instances and scopes --------------------------------------
 bool InstanceGetVariable(CInstance* instance, int32_t id, int32_t element, RValue& out);

@@ -24,6 +24,7 @@
 #include "world/objects.h"
 #include "world/particle_effects.h"
 #include "world/particle_systems.h"
+#include "world/saved_game.h"
 #include "world/step_handlers.h"
 
 namespace {
@@ -183,9 +184,9 @@ void HandleRequest() {
       StartGame();
       return;
     case kRequestLoad:
-      // Saved games are not read yet: the request is dropped.
       SetPendingRequest(kRequestNone);
       Input().Reset();
+      LoadGame(TakeRequestedLoad());
       return;
     default: ChangeRoom(request); return;
   }
@@ -194,7 +195,8 @@ void HandleRequest() {
 namespace {
 
 // The special keys the game settings switch on, at most one per step. Help
-// and the saved games are not handled yet: their keys do nothing.
+// is not handled yet: its key does nothing. F6 loads at once, before the
+// step's first event.
 void HandleFunctionKeys() {
   CGameData* d = GameData();
   RInputState& in = Input();
@@ -209,6 +211,10 @@ void HandleFunctionKeys() {
     SetPendingRequest(kRequestEnd);
   } else if (take(s.key_f4_fullscreen, 115)) {
     if (LoopHooks().toggleFullScreen) LoopHooks().toggleFullScreen();
+  } else if (take(s.key_f5_f6_save, 116)) {
+    SaveGame(QuickSaveName());
+  } else if (take(s.key_f5_f6_save, 117)) {
+    LoadGame(QuickSaveName());
   } else if (take(s.key_f9_screenshot, 120)) {
     if (LoopHooks().saveScreenshot) LoopHooks().saveScreenshot(NextScreenshotName());
   }
@@ -238,6 +244,7 @@ void DoStep() {
   const CGameData* data = GameData();
   if (!active && data != nullptr && data->settings.freeze_unfocused) return;
   HandleFunctionKeys();
+  room = CurrentRoom();  // F6 may have loaded other rooms
   if (!active) Input().Reset();
   for (auto& inst : room->instances) {
     inst->xprevious = inst->x;

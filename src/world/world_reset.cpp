@@ -8,6 +8,7 @@
 #include "world/particle_systems.h"
 #include "world/planning_functions.h"
 #include "world/room_state.h"
+#include "world/saved_game.h"
 
 void ResetWorldRuntime() {
   ResetGlobals();
@@ -17,4 +18,5 @@ void ResetWorldRuntime() {
   ResetParticleEffects();
   ResetParticleActions();
   SetInstanceIdCounter(int32_t(kFirstInstanceId));
+  ResetSavedGames();
 }

@@ -164,6 +164,8 @@ TEST_F(SecureModeWrites, EveryWritingFunctionIsRefusedANameWithAFolder) {
       {"action_snapshot", {out}, "In secure mode you cannot save screen to file " + out},
       {"surface_save", {1.0, out}, "In secure mode you cannot save surface to file " + out},
       {"surface_save_part", {0.0, back, 0.0, 0.0, 4.0, 4.0}, "In secure mode you cannot save surface to file " + back},
+      {"game_save", {out}, "In secure mode you cannot save game to file " + out},
+      {"action_save_game", {back}, "In secure mode you cannot save game to file " + back},
   };
   // Every function registered as writing has its case, so a new one cannot
   // be left out.
@@ -189,9 +191,10 @@ TEST_F(SecureModeWrites, EveryWritingFunctionIsRefusedANameWithAFolder) {
   EXPECT_EQ(CallRegistered("screen_save", {"shot.png"}, self_).error, "");
   EXPECT_EQ(CallRegistered("surface_save", {0.0, "surf.bmp"}, self_).error, "");
   EXPECT_EQ(CallRegistered("export_include_file", {"plain.inc"}, self_).error, "");
+  EXPECT_EQ(CallRegistered("game_save", {"game.sav"}, self_).error, "");
   CallRegistered("ini_open", {"game.ini"}, self_);
   EXPECT_EQ(CallRegistered("ini_write_real", {"s", "k", 2.0}, self_).error, "");
-  for (const char* name : {"shot.png", "surf.bmp", "plain.inc", "game.ini"}) EXPECT_TRUE(fs::exists(name)) << name;
+  for (const char* name : {"shot.png", "surf.bmp", "plain.inc", "game.ini", "game.sav"}) EXPECT_TRUE(fs::exists(name)) << name;
   EXPECT_EQ(Guarded(), before);
 }
 
@@ -313,6 +316,8 @@ TEST(SecureModeGame, WritesNothingOutsideItsWorkingDirectory) {
     sf = surface_create(8, 8);
     surface_save(sf, st);
     surface_save_part(sf, o + '/p.png', 0, 0, 4, 4);
+    game_save(st);
+    action_save_game(o + '/g.sav');
     screen_save('shot.png');
     show_debug_message('done');
   )");
@@ -334,7 +339,7 @@ TEST(SecureModeGame, WritesNothingOutsideItsWorkingDirectory) {
         "In Secure mode you cannot rename file ", "In Secure mode you cannot copy file ",
         "In Secure mode you cannot create directory ", "INI files must be located in the same directory as the program",
         "In secure mode you cannot export a file to a location.", "In secure mode you cannot save screen to file ",
-        "In secure mode you cannot save surface to file "})
+        "In secure mode you cannot save surface to file ", "In secure mode you cannot save game to file "})
     EXPECT_NE(log.find(refusal), std::string::npos) << refusal;
 }
 
