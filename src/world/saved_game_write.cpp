@@ -48,6 +48,12 @@ void WriteRoomState(RWriter& w, const CRoomState& state) {
 void WriteSavedGame(CStream& s) {
   RWriter w{s};
   const CGameWorld& world = World();
+  // Room for the whole file at once: an instance takes about 400 bytes and
+  // its variables, the globals mostly their declared flags.
+  size_t estimate = 64 * 1024;
+  for (const auto& state : world.states)
+    if (state) estimate += (state->instances.size() + state->deactivated.size()) * 512 + state->room.tiles.size() * 64;
+  s.Buffer().reserve(s.Size() + estimate);
   const RGameGlobals& g = Globals();
   const CGameData* d = GameData();
   w.Int(kSavedGameFormat);
