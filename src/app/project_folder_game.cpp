@@ -24,6 +24,9 @@ LoadResult LoadGameOrProject(const std::string& path, CGameData& data, const Loa
     SetCodeSourceFiles({});
     return LoadGameFile(path, data, hooks);
   }
+  std::error_code ec;
+  if (!fs::exists(fs::path(path) / "project.json", ec))
+    return LoadResult{false, std::string(msg::kCannotRead) + " \"" + path + "\" is a folder without a project.json."};
   std::vector<uint8_t> bytes;
   std::string error;
   std::vector<vqpack::RProjectText> texts;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 #include <unistd.h>
 
@@ -127,6 +128,11 @@ bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOption
 
 int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& args) {
   namespace fs = std::filesystem;
+  if (std::set<int64_t> frames; !ParseFrameList(o.frames, frames)) {
+    std::fprintf(stderr, "vantorq: --frames \"%s\": expected step numbers and ranges from 1, such as 1,10,20-25\n",
+                 o.frames.c_str());
+    return 2;
+  }
   if (!packed && !o.exec.empty()) {
     // Trying code: the file is a program, run once in an otherwise empty game.
     RegisterCodeFunctions();
@@ -169,5 +175,7 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
     return 1;
   }
   EndOfGameCleanUp(data);
-  return 0;
+  // A game that ended on a fatal error (or on any error, when it aborts on
+  // errors) did not end well: scripts and tests running it can tell.
+  return GameEndingAfterError() ? 1 : 0;
 }

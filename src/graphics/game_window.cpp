@@ -169,7 +169,7 @@ bool ParseFrameList(const std::string& list, std::set<int64_t>& out) {
       continue;
     }
     int64_t a = 0, b = 0;
-    if (!number(a)) return false;
+    if (!number(a) || a < 1) return false;  // steps count from 1
     b = a;
     if (i < list.size() && list[i] == '-') {
       ++i;

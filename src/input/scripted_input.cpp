@@ -75,11 +75,14 @@ std::string Check(const std::vector<std::string>& w) {
   int k, b;
   double d;
   if (c == "key_down" || c == "key_up" || c == "key")
-    return n == 2 && KeyCode(w[1], k) ? "" : "expects one key";
+    return n == 2 && KeyCode(w[1], k) ? ""
+           : n == 2 && w[1].size() == 1
+               ? "expects a key: a character in quotes ('" + w[1] + "'), a vk_ name such as vk_left, or a key code"
+               : "expects one key: a character in quotes such as 'N', a vk_ name such as vk_left, or a key code";
   if (c == "char") return n == 2 && (w[1].size() == 1 || Number(w[1], d)) ? "" : "expects one character or code";
   if (c == "text") return n >= 2 ? "" : "expects text";
   if (c == "mouse_move") return n == 3 && Number(w[1], d) && Number(w[2], d) ? "" : "expects x and y";
-  if (c == "mouse_down" || c == "mouse_up" || c == "click") return n == 2 && Button(w[1], b) ? "" : "expects a button";
+  if (c == "mouse_down" || c == "mouse_up" || c == "click") return n == 2 && Button(w[1], b) ? "" : "expects a button: left, right, middle or 1..3";
   if (c == "wheel") return n == 2 && (w[1] == "up" || w[1] == "down") ? "" : "expects up or down";
   if (c == "close") return n == 1 ? "" : "takes nothing";
   if (c == "joy") {
@@ -96,7 +99,8 @@ std::string Check(const std::vector<std::string>& w) {
     if (what == "pov") return n == 4 && (w[3] == "centre" || Number(w[3], d)) ? "" : "expects degrees or centre";
     return "unknown joystick event";
   }
-  return "unknown event";
+  return "is not an event (key_down, key_up, key, char, text, mouse_move, mouse_down, mouse_up, click, wheel, "
+         "close or joy)";
 }
 
 // -1..1 to 0..65535, the inverse of what the recorder writes.

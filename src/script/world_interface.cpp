@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/dialog_answers.h"
+
 namespace {
 CSimpleWorld& EmptyWorld() {
   static CSimpleWorld world;
@@ -25,9 +27,15 @@ void PrintReportText(const std::string& text) {
 ICodeWorld& CodeWorld() { return g_world ? *g_world : EmptyWorld(); }
 void SetCodeWorld(ICodeWorld* world) { g_world = world; }
 
-bool ICodeWorld::ShowErrorWindow(const std::string& text, bool /*fatal*/) {
+bool ICodeWorld::ShowErrorWindow(const std::string& text, bool fatal) {
   PrintReportText(text);
-  return true;
+  if (fatal) return true;  // only Abort is offered: nothing to answer
+  // Ignore unless the unattended run's next answer is Abort.
+  std::string answer;
+  bool abort = platform::NextScriptedAnswer(answer) && (answer == "abort" || answer == "Abort" || answer == "ABORT");
+  std::fprintf(stderr, "[Ignore/Abort] -> %s\n", abort ? "Abort" : "Ignore");
+  std::fflush(stderr);
+  return !abort;
 }
 
 void ICodeWorld::ShowMessage(const std::string& text) { PrintReportText(text); }

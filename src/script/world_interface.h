@@ -54,7 +54,8 @@ class ICodeWorld {
   virtual std::string ObjectName(int32_t /*index*/) { return "<undefined>"; }
   virtual std::string TimeLineName(int32_t /*index*/) { return "<undefined>"; }
   // Shows a report in the error window; true when the player chose Ignore.
-  // Without a window the report goes to standard error and is ignored.
+  // Without a window the report goes to standard error and is ignored,
+  // unless the unattended run's next answer (VANTORQ_ANSWERS) is "abort".
   virtual bool ShowErrorWindow(const std::string& text, bool fatal);
   // Forgets held keys and mouse buttons after the error window.
   virtual void ClearInput() {}

@@ -234,15 +234,12 @@ std::string NextScreenshotName() {
   }
 }
 
-void DoStep() {
-  RGameGlobals& g = Globals();
+namespace {
+
+// The phases of one step; each may request a room change or the end, and
+// the step stops there.
+void RunStepPhases(bool active) {
   CRoomState* room = CurrentRoom();
-  if (!room) return;
-  // An inactive window's game may freeze; its input is forgotten in any
-  // case, so that keys held when the focus left are not held for ever.
-  bool active = LoopHooks().windowActive == nullptr || LoopHooks().windowActive();
-  const CGameData* data = GameData();
-  if (!active && data != nullptr && data->settings.freeze_unfocused) return;
   HandleFunctionKeys();
   room = CurrentRoom();  // F6 may have loaded other rooms
   if (!active) Input().Reset();
@@ -251,7 +248,6 @@ void DoStep() {
     inst->yprevious = inst->y;
     inst->SetPathPositionPrevious(inst->path_position);
   }
-  // Each phase may request a room change or the end; the step stops there.
   HandleStepEvents(1);
   if (RequestPending()) return;
   HandleTimeLines();
@@ -276,14 +272,29 @@ void DoStep() {
   UpdateAutomaticSystems();
   room = CurrentRoom();
   room->RemoveMarked();
-  if (g.automaticDraw && LoopHooks().drawScreen) LoopHooks().drawScreen();
+  if (Globals().automaticDraw && LoopHooks().drawScreen) LoopHooks().drawScreen();
   for (CBack& b : room->room.backgrounds) {
     b.x += b.hspeed;
     b.y += b.vspeed;
   }
   HandleAnimation();
-  g.stepCounter += 1;
   Input().ClearStepStates();
+}
+
+}  // namespace
+
+void DoStep() {
+  CRoomState* room = CurrentRoom();
+  if (!room) return;
+  // An inactive window's game may freeze; its input is forgotten in any
+  // case, so that keys held when the focus left are not held for ever.
+  bool active = LoopHooks().windowActive == nullptr || LoopHooks().windowActive();
+  const CGameData* data = GameData();
+  if (!active && data != nullptr && data->settings.freeze_unfocused) return;
+  RunStepPhases(active);
+  // A step cut short by a room change is a step too: frames, the sound
+  // clock and scripted input count it.
+  Globals().stepCounter += 1;
 }
 
 void MainLoop() {
@@ -318,14 +329,19 @@ void MainLoop() {
         fpsStart = prev;
       }
       frames += 1;
-      if (!RequestPending() && g.automaticDraw && LoopHooks().presentFrame) LoopHooks().presentFrame();
       // The step limit of headless runs counts loop iterations, so a step
-      // cut short by a room change counts too; it ends the game after the
-      // last step has been shown, so that its frame can be saved. A room
-      // change, restart or load still pending is dropped, as game_end in
-      // that step would drop it: otherwise a game that changes room every
-      // step would never reach its limit.
-      if (StepLimitReached(iterations) && PendingRequest() != kRequestEndAfterError) SetPendingRequest(kRequestEnd);
+      // cut short by a room change counts too. A room change, restart or
+      // load still pending at the last step is dropped, as game_end in that
+      // step would drop it: otherwise a game that changes room every step
+      // would never reach its limit. The last step is always shown, so that
+      // its frame can be saved; cut short, it shows the room as it stopped.
+      bool last = StepLimitReached(iterations) && PendingRequest() != kRequestEndAfterError;
+      bool cutShort = RequestPending();
+      if (last) SetPendingRequest(kRequestEnd);
+      if ((last || !cutShort) && g.automaticDraw) {
+        if (cutShort && LoopHooks().drawScreen) LoopHooks().drawScreen();
+        if (LoopHooks().presentFrame) LoopHooks().presentFrame();
+      }
       HandleRequest();
       if (LoopHooks().processMessages) LoopHooks().processMessages();
     } catch (const std::exception&) {

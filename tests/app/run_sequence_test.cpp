@@ -176,7 +176,7 @@ TEST(ShellRun, FailuresShowTheirMessageAndExitNonZero) {
       {"missing.vqg", "missing: Error: Cannot read the game file."},
       {"wrong.vqg", "wrong: Error: Wrong version number."},
       {"empty.vqg", "empty: Error: Not a valid game file."},
-      {"folder", "folder: Error: Cannot read the game file."},
+      {"folder", "folder: Error: Cannot read the game file. \"folder\" is a folder without a project.json."},
       {"pipe.vqg", "pipe: Error: Cannot read the game file."},
   };
   for (const auto& c : cases) {
@@ -245,6 +245,12 @@ TEST(ShellRun, HelpAndVersion) {
   EXPECT_NE(r.out.find("--headless"), std::string::npos);
   r = RunIn(dir, VQ_VANTORQ, "--no-such-option");
   EXPECT_NE(r.status, 0);
+  // A frame list that cannot be read is refused before the game starts.
+  for (const char* frames : {"five", "3-x", "0", "9-2"}) {
+    r = RunIn(dir, VQ_VANTORQ, std::string("--frames ") + frames + " missing.vqg");
+    EXPECT_EQ(r.status, 2) << frames;
+    EXPECT_NE(r.err.find("expected step numbers and ranges from 1, such as 1,10,20-25"), std::string::npos) << r.err;
+  }
 }
 
 TEST(ShellRun, WithoutADisplayThePlayerIsToldHowToPlay) {

@@ -86,7 +86,9 @@ TEST(InputScenario, ABadScriptStopsTheRunWithItsLine) {
   RScenario s;
   InputLogger(s);
   WriteText(s.dir / "input.txt", "2 key 'a'\n3 press\n");
-  EXPECT_EQ(s.Log("4", "--input " + (s.dir / "input.txt")), "<run failed>");
+  std::string log = s.Log("4", "--input " + (s.dir / "input.txt"));
+  EXPECT_EQ(log.rfind("<run failed>", 0), 0u) << log;
+  EXPECT_NE(log.find("Scripted input, line 2: press is not an event"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -176,11 +176,16 @@ TEST(ScriptedInput, BadLinesNameTheirLine) {
       {"x key 65", "Scripted input, line 1: a step number from 1 is expected."},
       {"# fine\n0 key 65", "Scripted input, line 2: a step number from 1 is expected."},
       {"4", "Scripted input, line 1: an event is expected."},
-      {"4 key vk_nothing", "Scripted input, line 1: key expects one key."},
-      {"4 mouse_down 4", "Scripted input, line 1: mouse_down expects a button."},
+      {"4 key vk_nothing",
+       "Scripted input, line 1: key expects one key: a character in quotes such as 'N', a vk_ name such as vk_left, "
+       "or a key code."},
+      {"4 key N", "Scripted input, line 1: key expects a key: a character in quotes ('N'), a vk_ name such as vk_left, "
+                  "or a key code."},
+      {"4 mouse_down 4", "Scripted input, line 1: mouse_down expects a button: left, right, middle or 1..3."},
       {"4 joy 3 connect", "Scripted input, line 1: joy expects joystick 1 or 2."},
       {"4 joy 1 button 40 down", "Scripted input, line 1: joy expects a button 1..32 and down or up."},
-      {"4 jump", "Scripted input, line 1: jump unknown event."},
+      {"4 jump", "Scripted input, line 1: jump is not an event (key_down, key_up, key, char, text, mouse_move, "
+                 "mouse_down, mouse_up, click, wheel, close or joy)."},
   };
   for (const auto& c : cases) {
     CScriptedInput s;

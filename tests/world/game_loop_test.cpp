@@ -74,7 +74,7 @@ TEST_F(RunTest, RoomGotoInBeginStepEndsTheStepAndChangesRoom) {
   Step();
   EXPECT_EQ(Trace(), "begin;room end;room start 1;");
   EXPECT_EQ(CurrentRoomIndex(), 1);
-  EXPECT_EQ(Globals().stepCounter, 0);
+  EXPECT_EQ(Globals().stepCounter, 1);  // cut short, but a step all the same
   EXPECT_EQ(CurrentRoom()->instances[0]->id, 100002);
 }
 
