@@ -325,6 +325,17 @@ int32_t CompoundOperator(int32_t op) {
   }
 }
 
+// Evaluates the value of an assignment into `result`. When that fails,
+// `result` keeps what it held before (the value of the last assignment that
+// completed) rather than a piece of the failed expression: execute_string
+// returns it.
+bool EvaluateAssigned(RCodeContext& context, const RToken& valueNode, RValue& result) {
+  RValue before = std::move(result);
+  if (EvaluateNode(context, valueNode, result)) return true;
+  result = std::move(before);
+  return false;
+}
+
 EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
   const RToken& target = node.children[0];
   const RToken& valueNode = node.children[1];
@@ -332,7 +343,7 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
 
   // The simple case: a plain assignment to a variable with a fast path.
   if (op == TK_ASSIGN && target.kind == NODE_FIXED_VARIABLE && target.fast != FAST_NONE) {
-    if (!EvaluateNode(context, valueNode, result)) return EStatus::Error;
+    if (!EvaluateAssigned(context, valueNode, result)) return EStatus::Error;
     RValue* slot = nullptr;
     switch (target.fast) {
       case FAST_LOCAL_VAR: slot = &context.Locals().PlainSlot(target.id, target.hint); break;
@@ -388,7 +399,7 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
     int32_t element = 0;
     if (!ResolveElement(context, target, element)) return EStatus::Error;
     if (op == TK_ASSIGN) {
-      if (!EvaluateNode(context, valueNode, result)) return EStatus::Error;
+      if (!EvaluateAssigned(context, valueNode, result)) return EStatus::Error;
     } else {
       RValue scratch;
       const RValue* value = Operand(context, valueNode, scratch);
@@ -411,7 +422,7 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
   RReference ref;
   if (!ResolveReference(context, target, ref)) return EStatus::Error;
   if (op == TK_ASSIGN) {
-    if (!EvaluateNode(context, valueNode, result)) return EStatus::Error;
+    if (!EvaluateAssigned(context, valueNode, result)) return EStatus::Error;
   } else {
     RValue scratch;
     const RValue* value = Operand(context, valueNode, scratch);

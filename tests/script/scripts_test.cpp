@@ -113,6 +113,18 @@ TEST_F(ScriptTest, ExecuteString) {
   r = Run("execute_string(\"x = nothing\"); return 3");
   EXPECT_EQ(r.result.real, 3);
   EXPECT_TRUE(EndsWith(ErrorLast(), "Unknown variable nothing"));
+  // Its result is the last completed assignment's value, never a piece of
+  // the expression that failed.
+  const struct { const char* code; double real; const char* str; } cases[] = {
+      {"t = \"a\"; return execute_string(\"q = 4; u = t + 1;\")", 4, ""},
+      {"t = \"a\"; return execute_string(\"q = 's'; u[2] = t + 1;\")", 0, "s"},
+      {"return execute_string(\"q = 4; q += 1; u = q / 0;\")", 5, ""},
+  };
+  for (const auto& c : cases) {
+    r = Run(c.code);
+    EXPECT_EQ(r.result.real, c.real) << c.code;
+    EXPECT_EQ(r.result.str, c.str) << c.code;
+  }
 }
 
 TEST_F(ScriptTest, ExecuteFile) {
