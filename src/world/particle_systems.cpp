@@ -128,6 +128,8 @@ RParticle MakeParticle(const RParticleType& t, int32_t type, double x, double y)
   p.size = RandomInRange(t.sizeMin, t.sizeMax);
   p.imageBase = t.randomImage ? int32_t(RandomInt(10000)) : 0;
   p.phase = int32_t(RandomInt(100000));
+  p.trigDirection = std::nan("");
+  p.trigCos = p.trigSin = 0;
   return p;
 }
 

@@ -38,6 +38,8 @@ struct RParticle {
   double x, y, xprevious, yprevious;
   double speed, direction, orientation;
   double alpha, size;
+  // The direction of the last step and its cosine and sine (NaN: none yet).
+  double trigDirection, trigCos, trigSin;
   int32_t type, age, life, colour, imageBase;
   int32_t phase;  // 0..99999, fixed at creation: shifts the wiggle cycles
   bool alive;

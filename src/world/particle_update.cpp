@@ -20,36 +20,6 @@ void CreateAt(RParticleSystem& ps, double x, double y, int32_t type, int64_t n) 
     ps.particles.push_back(MakeParticle(*t, type, x, y));
 }
 
-// Ageing: particles at the end of their life die and leave their death
-// particles; the others leave their step particles. New particles are not
-// aged in this pass.
-void Age(RParticleSystem& ps) {
-  std::vector<RParticle>& list = ps.particles;
-  const size_t count = list.size();
-  bool dead = false;
-  for (size_t i = 0; i < count; ++i) {
-    RParticle& p = list[i];
-    const RParticleType* t = ParticleType(p.type);
-    p.age += 1;
-    if (!t) {
-      p.alive = false;
-      dead = true;
-      continue;
-    }
-    double x = p.x, y = p.y;  // `p` moves when the list grows
-    if (p.age >= p.life) {
-      p.alive = false;
-      dead = true;
-      int64_t n = ChanceNumber(t->deathNumber);
-      if (n >= 1) CreateAt(ps, x, y, t->deathType, n);
-    } else {
-      int64_t n = ChanceNumber(t->stepNumber);
-      if (n >= 1) CreateAt(ps, x, y, t->stepType, n);
-    }
-  }
-  if (dead) RemoveDead(list);
-}
-
 // The direction of a vector in [0, 360), y pointing down.
 double DirectionOf(double hx, double hy) {
   double d = std::atan2(-hy, hx) / kRadians;
@@ -58,10 +28,39 @@ double DirectionOf(double hx, double hy) {
   return d + 0.0;  // never -0
 }
 
-void Move(RParticleSystem& ps) {
+// Ageing, then motion. Particles at the end of their life die and leave
+// their death particles; the others leave their step particles. New
+// particles are not aged in this pass but move with the rest. Motion draws
+// no random numbers, so ageing and moving one particle after the other
+// gives the same result as two passes, for one walk over the list.
+void AgeAndMove(RParticleSystem& ps) {
   const std::vector<RParticleType>& types = Particles().types;
   const bool attractors = !ps.attractors.empty();
-  for (RParticle& p : ps.particles) {
+  std::vector<RParticle>& list = ps.particles;
+  const size_t aged = list.size();
+  bool dead = false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i < aged) {
+      RParticle& p = list[i];
+      const RParticleType* t = ParticleType(p.type);
+      p.age += 1;
+      if (!t) {
+        p.alive = false;
+        dead = true;
+        continue;
+      }
+      double x = p.x, y = p.y;  // `p` moves when the list grows
+      if (p.age >= p.life) {
+        p.alive = false;
+        dead = true;
+        int64_t n = ChanceNumber(t->deathNumber);
+        if (n >= 1) CreateAt(ps, x, y, t->deathType, n);
+        continue;
+      }
+      int64_t n = ChanceNumber(t->stepNumber);
+      if (n >= 1) CreateAt(ps, x, y, t->stepType, n);
+    }
+    RParticle& p = list[i];
     const RParticleType& t = types[size_t(p.type)];
     p.xprevious = p.x;
     p.yprevious = p.y;
@@ -103,12 +102,20 @@ void Move(RParticleSystem& ps) {
     if (t.speedWiggle != 0) speed += ParticleWave(int64_t(p.age) + 4 * int64_t(p.phase), 5) * t.speedWiggle;
     if (t.dirWiggle != 0) direction += ParticleWave(int64_t(p.age) + 3 * int64_t(p.phase), 6) * t.dirWiggle;
     if (speed != 0) {
-      p.x += std::cos(direction * kRadians) * speed;
-      p.y -= std::sin(direction * kRadians) * speed;
+      // Most particles keep their direction: its cosine and sine are kept
+      // until it changes.
+      if (direction != p.trigDirection) {
+        p.trigDirection = direction;
+        p.trigCos = std::cos(direction * kRadians);
+        p.trigSin = std::sin(direction * kRadians);
+      }
+      p.x += p.trigCos * speed;
+      p.y -= p.trigSin * speed;
     }
     p.x += ox;
     p.y += oy;
   }
+  if (dead) RemoveDead(list);
 }
 
 template <class Region>
@@ -206,8 +213,7 @@ void Appear(RParticleSystem& ps) {
 }  // namespace
 
 void UpdateParticleSystem(RParticleSystem& ps) {
-  Age(ps);
-  Move(ps);
+  AgeAndMove(ps);
   if (!ps.deflectors.empty()) Deflect(ps);
   if (!ps.changers.empty()) Change(ps);
   if (!ps.destroyers.empty()) Destroy(ps);
