@@ -12,6 +12,7 @@
 #include <random>
 
 #include "app/command_line.h"
+#include "app/exec_game.h"
 #include "app/input_session.h"
 #include "app/loading_screen.h"
 #include "app/prepare_game.h"
@@ -37,12 +38,12 @@
 #include "platform/user_store.h"
 #include "script/error_report.h"
 #include "script/function_registry.h"
-#include "script/run_file.h"
 #include "script/script_init.h"
 #include "script/scripts.h"
 #include "sound/sound_system.h"
 #include "world/game_loop.h"
 #include "world/game_world.h"
+#include "vqpack/commands.h"
 
 namespace {
 
@@ -86,17 +87,23 @@ void AttachGame(CGameData& data, const RunnerOptions& o) {
   });
 }
 
-// Load, prepare and run; false when the run ended on a failure (already shown).
-bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOptions& o) {
+using LoadFn = std::function<LoadResult(CGameData&, const LoadHooks&)>;
+
+// Load, prepare and play (by default the main loop until the game ends);
+// false when the run ended on a failure (already shown). `announce` shows
+// the loading steps.
+bool LoadAndRun(const LoadFn& load, CGameData& data, const RunnerOptions& o,
+                const std::function<void()>& play = RunGame, bool announce = true) {
   ResetRuntime();
   RegisterAllFunctions();
   InputOptions() = RInputOptions{o.headless, o.input, o.record};
   DisplayOptions() = RDisplayOptions{o.headless, o.frames, o.framesDir};
+  ProgressFn progress = announce ? ProgressFn(LoadingProgress) : ProgressFn([](int, const std::string&) {});
   LoadHooks hooks;
   hooks.tempFolder = Shell().tempFolder;
-  hooks.progress = LoadingProgress;
-  hooks.showLoadingWindow = [&data](bool debug) { ShowLoadingWindow(data.settings, debug); };
-  LoadResult loaded = LoadGameOrProject(gameFile, data, hooks);
+  hooks.progress = progress;
+  if (announce) hooks.showLoadingWindow = [&data](bool debug) { ShowLoadingWindow(data.settings, debug); };
+  LoadResult loaded = load(data, hooks);
   if (!loaded.ok) {
     CloseLoadingWindow();
     ShowMessage(loaded.message);
@@ -106,13 +113,13 @@ bool LoadAndRun(const std::string& gameFile, CGameData& data, const RunnerOption
     AttachGame(data, o);
     RPrepareContext ctx{data, IncludeContext(), CloseLoadingWindow};
     std::string failure;
-    bool prepared = PrepareGame(ctx, LoadingProgress, failure);
+    bool prepared = PrepareGame(ctx, progress, failure);
     CloseLoadingWindow();  // also when a step failed before the last one
     if (!prepared) {
       if (!failure.empty()) ShowMessage(failure);
       return false;
     }
-    RunGame();
+    play();
   } catch (const std::exception&) {
     CloseLoadingWindow();
     AttachWorld(nullptr);
@@ -133,21 +140,22 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
                  o.frames.c_str());
     return 2;
   }
-  if (!packed && !o.exec.empty()) {
-    // Trying code: the file is a program, run once in an otherwise empty game.
-    RegisterCodeFunctions();
-    std::vector<std::string> execArgs;
+  // Trying code: the file is a program, run once in an otherwise empty
+  // game; every argument after it is the code's.
+  bool exec = !packed && !o.exec.empty();
+  std::vector<std::string> execArgs;
+  if (exec) {
+    o.headless = true;
     if (!o.gameFile.empty()) execArgs.push_back(o.gameFile);
     execArgs.insert(execArgs.end(), args.begin(), args.end());
-    return RunExecFile(o.exec, execArgs);
   }
   std::string exe = platform::ExecutablePath();
   std::string exeDir = fs::path(exe).parent_path().string();
 
   // The game: the runner's own, else the file named on the command line,
   // else the bundled demo beside the runner.
-  bool demo = !packed && o.gameFile.empty();
-  std::string game = packed ? exe : demo ? exeDir + "/demo.vqg" : o.gameFile;
+  bool demo = !packed && !exec && o.gameFile.empty();
+  std::string game = packed ? exe : exec ? o.exec : demo ? exeDir + "/demo.vqg" : o.gameFile;
   Shell().gameFile = game;
   Shell().gameArguments = args;
   SetDialogCaption(GameNameOf(game));
@@ -170,7 +178,19 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
     return 1;
   }
   CGameData data;
-  if (!LoadAndRun(game, data, o)) {
+  if (exec) {
+    int status = 1;
+    auto load = [](CGameData& d, const LoadHooks& hooks) {
+      std::mt19937 rng(1);
+      return LoadGameData(vqpack::ComposeGameFile(EmptyExecGame(), rng), d, hooks);
+    };
+    bool ran = LoadAndRun(load, data, o, [&] { status = PlayExecFile(game, execArgs); }, false);
+    if (ran) EndOfGameCleanUp(data);
+    else CloseGameWindow();
+    return ran ? status : 1;
+  }
+  auto load = [&game](CGameData& d, const LoadHooks& hooks) { return LoadGameOrProject(game, d, hooks); };
+  if (!LoadAndRun(load, data, o)) {
     CloseGameWindow();
     return 1;
   }

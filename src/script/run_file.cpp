@@ -33,27 +33,27 @@ void SetDebugMessagesToStdout(bool on) { g_debugToStdout = on; }
 
 void RegisterExecFunctions() { RegisterFunction("show_debug_message", &ShowDebugMessage, 1); }
 
-int RunExecFile(const std::string& path, const std::vector<std::string>& args,
-                const std::function<void(CSimpleWorld&)>& setup) {
+std::unique_ptr<CCode> CompileCodeFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!platform::FileExists(path) || !platform::ReadWholeFile(path, bytes)) {
     PrintReportText("Cannot read the code file \"" + path + "\".");
-    return 1;
+    return nullptr;
   }
-  CCode code(std::string(bytes.begin(), bytes.end()), false);
-  if (!code.Compile()) {
+  // An editor's UTF-8 byte-order mark is not part of the code.
+  size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+  auto code = std::make_unique<CCode>(std::string(bytes.begin() + std::ptrdiff_t(skip), bytes.end()), false);
+  if (!code->Compile()) {
     PrintReportText(CodeErrorText());
     ClearCodeError();
-    return 1;
+    return nullptr;
   }
+  return code;
+}
 
-  CSimpleWorld world;
-  CInstance* self = world.AddInstance(100000, 0);
-  if (setup) setup(world);
-  SetCodeWorld(&world);
-  InitGlobals();
+int RunCodeOnce(const CCode& code, CInstance* self, const std::vector<std::string>& args) {
   ClearErrorPlace();
-  // An otherwise empty game: default error settings, a fresh report state.
+  // A fresh report state with the default error settings: errors go to
+  // standard error and the code goes on.
   ResetErrorReports();
   SetErrorSettings(RErrorSettings{});
 
@@ -69,7 +69,20 @@ int RunExecFile(const std::string& path, const std::vector<std::string>& args,
 
   g_debugToStdout = wasStdout;
   SwapArgumentSlots(old);
-  SetCodeWorld(nullptr);
   // Errors that built-in functions reported count as failures too.
   return !ok || ErrorOccurred() ? 1 : 0;
+}
+
+int RunExecFile(const std::string& path, const std::vector<std::string>& args,
+                const std::function<void(CSimpleWorld&)>& setup) {
+  std::unique_ptr<CCode> code = CompileCodeFile(path);
+  if (!code) return 1;
+  CSimpleWorld world;
+  CInstance* self = world.AddInstance(100000, 0);
+  if (setup) setup(world);
+  SetCodeWorld(&world);
+  InitGlobals();
+  int status = RunCodeOnce(*code, self, args);
+  SetCodeWorld(nullptr);
+  return status;
 }

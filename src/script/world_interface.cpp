@@ -32,7 +32,8 @@ bool ICodeWorld::ShowErrorWindow(const std::string& text, bool fatal) {
   if (fatal) return true;  // only Abort is offered: nothing to answer
   // Ignore unless the unattended run's next answer is Abort.
   std::string answer;
-  bool abort = platform::NextScriptedAnswer(answer) && (answer == "abort" || answer == "Abort" || answer == "ABORT");
+  if (!platform::NextScriptedAnswer(answer)) return true;
+  bool abort = answer == "abort" || answer == "Abort" || answer == "ABORT";
   std::fprintf(stderr, "[Ignore/Abort] -> %s\n", abort ? "Abort" : "Ignore");
   std::fflush(stderr);
   return !abort;
