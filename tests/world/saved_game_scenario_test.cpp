@@ -97,16 +97,16 @@ TEST(SavedGameScenario, ALoadReplaysTheStepsAfterTheSave) {
   WriteGame(reloaded, true);
   // Played without a load for 17 steps; with the load, 13 steps, the step
   // that asks for the load, then the steps from the sixth on again.
-  std::vector<std::string> a = Steps(played.Log("17", "--frames 12-15 --frames-dir " + (played.dir / "f")));
-  std::vector<std::string> b = Steps(reloaded.Log("26", "--frames 12-15 --frames-dir " + (reloaded.dir / "f")));
+  std::vector<std::string> a = Steps(played.Log("17", "--frames 14-17 --frames-dir " + (played.dir / "f")));
+  std::vector<std::string> b = Steps(reloaded.Log("26", "--frames 14-17 --frames-dir " + (reloaded.dir / "f")));
   ASSERT_EQ(a.size(), 18u) << a[0];  // the room's start, then one part per step
   std::vector<std::string> expected(a.begin(), a.begin() + 14);
   expected.insert(expected.end(), a.begin() + 6, a.end());
   EXPECT_EQ(b, expected);
-  // Frames are numbered by the steps the game completed, which the two room
-  // changes and the load do not count: the replay draws 12 to 15, which the
-  // run with the load had not reached before it loaded.
-  for (int step = 12; step <= 15; ++step) {
+  // Frames are numbered by the steps the game counts, which the load puts
+  // back to the saved count: the run with the load draws 14 to 17 only in
+  // the steps it plays again.
+  for (int step = 14; step <= 17; ++step) {
     std::string name = "f/frame_000" + std::to_string(step) + ".png";
     std::vector<uint8_t> want = Bytes(played.dir / name);
     EXPECT_FALSE(want.empty()) << name;

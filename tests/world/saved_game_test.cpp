@@ -195,16 +195,18 @@ TEST_F(SavedGameTest, FunctionKeysAndTheLoadRequest) {
   DoStep();
   ASSERT_TRUE(platform::FileExists("_save4711.sav"));
   std::vector<uint8_t> atF5 = Snapshot();  // the step ran after the save
-  Globals().score = 1;
-  // game_load only asks; the load comes between steps.
-  RValue result;
-  RValue args[kMaxArguments] = {RValue("_save4711.sav")};
-  BuiltinFunctionHandler(FindBuiltinFunction("game_load"))(nullptr, nullptr, 1, result, args);
-  EXPECT_EQ(PendingRequest(), kRequestLoad);
-  EXPECT_EQ(Globals().score, 1);
-  HandleRequest();
-  EXPECT_EQ(PendingRequest(), kRequestNone);
-  EXPECT_EQ(Globals().score, 12);
+  // game_load and the load action only ask; the load comes between steps.
+  for (const char* function : {"game_load", "action_load_game"}) {
+    Globals().score = 1;
+    RValue result;
+    RValue args[kMaxArguments] = {RValue("_save4711.sav")};
+    BuiltinFunctionHandler(FindBuiltinFunction(function))(nullptr, nullptr, 1, result, args);
+    EXPECT_EQ(PendingRequest(), kRequestLoad) << function;
+    EXPECT_EQ(Globals().score, 1) << function;
+    HandleRequest();
+    EXPECT_EQ(PendingRequest(), kRequestNone) << function;
+    EXPECT_EQ(Globals().score, 12) << function;
+  }
   // F6 loads at once, before the step's events, which then run on the
   // loaded game: the step after F6 is the step after F5 again.
   Trace().clear();
