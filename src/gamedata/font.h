@@ -1,6 +1,6 @@
 // CFont: a font record with its glyph table and coverage sheet, and the
-// metrics drawing text needs. Rendering glyphs from system faces and the
-// sheet's texture are graphics/font_glyphs's.
+// metrics drawing text needs. Rendering glyph sheets from faces is
+// gamedata/font_sheet's, the sheet's texture graphics/font_glyphs's.
 #pragma once
 
 #include <array>

@@ -1,13 +1,12 @@
-// Fonts at run time: glyph sheets rendered from system faces and the
-// textures that text is drawn from.
+// Fonts at run time: rendered fonts made from system faces (their glyph
+// sheets are gamedata/font_sheet's) and the textures that text is drawn
+// from.
 #pragma once
 
 #include <string>
 
 class CFont;
 
-// Lays out and renders the glyph sheet of the font's named face.
-bool BuildGlyphSheet(CFont& font);
 // Frees the texture, then makes the glyph sheet's texture for a rendered
 // font with a name.
 void MakeFontTexture(CFont& font);

@@ -6,6 +6,7 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace platform {
@@ -57,8 +58,9 @@ bool MatchFile(const std::string& name, bool bold, bool italic, std::string& fil
 
 class CFreeTypeFont : public CSystemFont {
  public:
-  CFreeTypeFont(FT_Face face, std::string path, bool emboldens, bool slants)
-      : face_(face), path_(std::move(path)), embolden_(emboldens), slant_(slants) {}
+  // `data` holds the bytes of a face read from memory; they must outlive it.
+  CFreeTypeFont(FT_Face face, std::string path, std::vector<uint8_t> data, bool emboldens, bool slants)
+      : face_(face), path_(std::move(path)), data_(std::move(data)), embolden_(emboldens), slant_(slants) {}
   ~CFreeTypeFont() override { FT_Done_Face(face_); }
 
   int TextHeight() const override {
@@ -99,6 +101,7 @@ class CFreeTypeFont : public CSystemFont {
   }
 
   const std::string& FilePath() const override { return path_; }
+  std::string FamilyName() const override { return face_->family_name ? face_->family_name : ""; }
 
  private:
   bool Load(uint8_t ch, bool render) const {
@@ -112,8 +115,25 @@ class CFreeTypeFont : public CSystemFont {
 
   FT_Face face_;
   std::string path_;
+  std::vector<uint8_t> data_;
   bool embolden_, slant_;
 };
+
+// Sizes an opened face and wraps it; the face is freed on failure.
+std::unique_ptr<CSystemFont> SizedFont(FT_Face face, std::string path, std::vector<uint8_t> data, int points,
+                                       bool bold, bool italic) {
+  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  int pt = std::clamp(points, 1, 1000);
+  if (FT_Set_Char_Size(face, 0, FT_F26Dot6(pt) * 64, kDpi, kDpi) != 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  // When the face lacks the style, make it the way the system would.
+  bool faceBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  bool faceItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  return std::make_unique<CFreeTypeFont>(face, std::move(path), std::move(data), bold && !faceBold,
+                                         italic && !faceItalic);
+}
 
 }  // namespace
 
@@ -125,16 +145,31 @@ std::unique_ptr<CSystemFont> CSystemFont::Open(const std::string& name, int poin
   if (!MatchFile(name, bold, italic, file, index)) return nullptr;
   FT_Face face = nullptr;
   if (FT_New_Face(lib, file.c_str(), index, &face) != 0) return nullptr;
-  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-  int pt = std::clamp(points, 1, 1000);
-  if (FT_Set_Char_Size(face, 0, FT_F26Dot6(pt) * 64, kDpi, kDpi) != 0) {
-    FT_Done_Face(face);
+  return SizedFont(face, file, {}, points, bold, italic);
+}
+
+std::unique_ptr<CSystemFont> CSystemFont::FromData(std::vector<uint8_t> data, int points, bool bold, bool italic,
+                                                   std::string& error) {
+  FT_Library lib = Library();
+  if (!lib) {
+    error = "the font rasteriser could not be started";
     return nullptr;
   }
-  // When the matched face lacks the style, make it the way the system would.
-  bool faceBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-  bool faceItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-  return std::make_unique<CFreeTypeFont>(face, file, bold && !faceBold, italic && !faceItalic);
+  FT_Face face = nullptr;
+  if (data.empty() ||
+      FT_New_Memory_Face(lib, data.data(), FT_Long(std::min<size_t>(data.size(), size_t(LONG_MAX))), 0, &face) != 0) {
+    error = "not a font file (TrueType or OpenType)";
+    return nullptr;
+  }
+  if (!FT_IS_SCALABLE(face)) {
+    FT_Done_Face(face);
+    error = "a bitmap font; only scalable fonts (TrueType or OpenType) can be rendered at any size";
+    return nullptr;
+  }
+  // The vector's buffer does not move when the vector itself is moved.
+  std::unique_ptr<CSystemFont> f = SizedFont(face, "", std::move(data), points, bold, italic);
+  if (!f) error = "the font cannot be set to " + std::to_string(std::clamp(points, 1, 1000)) + " points";
+  return f;
 }
 
 }  // namespace platform

@@ -1,13 +1,14 @@
 // System fonts for glyph sheets: a face found by name and style through the
 // system's font configuration (common names such as Arial resolve to
-// metric-compatible faces), with the metrics and grey-scale renderings the
-// glyph-sheet builder needs. Characters are single bytes of the Western
-// code page.
+// metric-compatible faces), or read from a font file's bytes, with the
+// metrics and grey-scale renderings the glyph-sheet builder needs.
+// Characters are single bytes of the Western code page.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +22,12 @@ class CSystemFont {
  public:
   // Null when no face at all can be found or opened.
   static std::unique_ptr<CSystemFont> Open(const std::string& name, int points, bool bold, bool italic);
+  // The first face of a font file's bytes (TrueType, OpenType and the other
+  // scalable formats the rasteriser reads), made bold or slanted as Open
+  // does when the face lacks the style. Null with `error` set when the bytes
+  // hold no scalable face.
+  static std::unique_ptr<CSystemFont> FromData(std::vector<uint8_t> data, int points, bool bold, bool italic,
+                                               std::string& error);
   virtual ~CSystemFont() = default;
 
   // The height of a line of text (ascent plus descent), in pixels.
@@ -33,8 +40,11 @@ class CSystemFont {
   // from the top) with the pen at `penX` and the top of the line at `top`;
   // the ink starts at penX + a. Overlaps keep the larger coverage.
   virtual void Render(uint8_t ch, int penX, int top, uint8_t* cover, int w, int h) const = 0;
-  // The file the face came from (for diagnostics and tests).
+  // The file the face came from (for diagnostics and tests); empty for a
+  // face read from bytes.
   virtual const std::string& FilePath() const = 0;
+  // The family name the face gives itself ("Liberation Sans").
+  virtual std::string FamilyName() const = 0;
 };
 
 }  // namespace platform

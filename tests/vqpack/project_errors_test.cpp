@@ -16,6 +16,7 @@ struct ErrorCase {
   const char* file;      // the file to replace (relative to the project)
   const char* contents;  // nullptr: delete the file
   const char* expected;  // "<file>: <field>: <problem>", file relative to the project
+  const char* problem = nullptr;  // more of the message, after a path the project folder starts
 };
 
 // ctest and failure messages show the case by what it tests.
@@ -65,12 +66,59 @@ const ErrorCase kCases[] = {
     {"code file is a folder", "objects/obj.json",
      R"({"events": [{"type": "create", "actions": [{"code": "."}]}]})",
      "objects/obj.json: events[0].actions[0].code: cannot read"},
+    // Fonts: a font that would draw nothing, and the two ways of making one mixed up.
+    {"font without name", "fonts/fnt.json", R"({"size": 10, "sheet_width": 4})",
+     "fonts/fnt.json: name: missing: a font needs \"name\" with its sheet and glyphs, or \"family\""},
+    {"font file and family", "fonts/fnt.json", R"({"file": "a.ttf", "family": "Liberation Sans"})",
+     "fonts/fnt.json: family: give either \"family\" or \"file\", not both"},
+    {"font file not a font", "fonts/fnt.json", R"({"file": "fnt.json"})", "fonts/fnt.json: file: \"",
+     "/fonts/fnt.json\": not a font file (TrueType or OpenType)"},
+    {"missing font file", "fonts/fnt.json", R"({"file": "nope.ttf"})", "fonts/fnt.json: file: cannot read"},
+    {"rendered font with glyphs", "fonts/fnt.json", R"({"family": "Liberation Sans", "glyphs": []})",
+     "fonts/fnt.json: glyphs: a font made from \"family\" has its glyph sheet rendered by the builder"},
+    {"empty family", "fonts/fnt.json", R"({"family": ""})", "fonts/fnt.json: family: empty family name"},
+    {"font range reversed", "fonts/fnt.json", R"({"family": "Liberation Sans", "first": 200, "last": 100})",
+     "fonts/fnt.json: last: the last character comes before the first"},
+    {"font character beyond a byte", "fonts/fnt.json", R"({"family": "Liberation Sans", "last": 256})",
+     "fonts/fnt.json: last: character code must be 0 to 255"},
+    {"font size zero", "fonts/fnt.json", R"({"family": "Liberation Sans", "size": 0})",
+     "fonts/fnt.json: size: a rendered font's size must be 1 to 1000 points"},
+    // Sounds: the volume on the stored scale or a linear gain, not both.
+    {"volume and gain", "sounds/snd.json", R"({"volume": 1, "gain": 0.5})",
+     "sounds/snd.json: gain: give either \"volume\" or \"gain\", not both"},
+    {"gain above one", "sounds/snd.json", R"({"gain": 1.5})", "sounds/snd.json: gain: must be 0 to 1"},
+    {"negative gain", "sounds/snd.json", R"({"gain": -0.1})", "sounds/snd.json: gain: must be 0 to 1"},
+    // Strips: the picture (6 x 5 pixels) must divide into the frames.
+    {"strip and images", "sprites/spr.json", R"({"images": ["spr.png"], "strip": {"image": "spr.png", "count": 1}})",
+     "sprites/spr.json: strip: give either \"images\" or \"strip\", not both"},
+    {"strip without count", "sprites/spr.json", R"({"strip": {"image": "spr.png"}})",
+     "sprites/spr.json: strip.count: missing"},
+    {"strip without image", "sprites/spr.json", R"({"strip": {"count": 2}})", "sprites/spr.json: strip.image: missing"},
+    {"strip width", "sprites/spr.json", R"({"strip": {"image": "spr.png", "count": 4}})", "sprites/spr.json: strip.count: \"",
+     "/sprites/spr.png\" is 6 pixels wide, which does not divide into 4 equal columns"},
+    {"strip columns", "sprites/spr.json", R"({"strip": {"image": "spr.png", "count": 8, "columns": 4}})",
+     "sprites/spr.json: strip.columns: \"", "/sprites/spr.png\" is 6 pixels wide, which does not divide into 4 equal columns"},
+    {"strip height", "sprites/spr.json", R"({"strip": {"image": "spr.png", "count": 4, "columns": 2}})",
+     "sprites/spr.json: strip.count: \"",
+     "/sprites/spr.png\" is 5 pixels high, which does not divide into 2 equal rows (4 subimages, 2 to a row)"},
+    {"strip columns above count", "sprites/spr.json", R"({"strip": {"image": "spr.png", "count": 2, "columns": 3}})",
+     "sprites/spr.json: strip.columns: 3 columns are more than the 2 subimages"},
+    {"strip unknown field", "sprites/spr.json", R"({"strip": {"image": "spr.png", "count": 2, "rows": 1}})",
+     "sprites/spr.json: strip.rows: unknown field"},
+    // Resource files present but not listed in project.json.
+    {"unlisted object", "objects/obj_extra.json", "{}", "project.json: objects: \"",
+     "/objects/obj_extra.json\" is in the project folder but not listed in \"objects\"; list it or remove it"},
+    {"unlisted script", "scripts/scr_extra.txt", "x = 1;", "project.json: scripts: \"",
+     "/scripts/scr_extra.txt\" is in the project folder but not listed in \"scripts\"; list it or remove it"},
 };
 
 class PackErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 void WriteBaseProject(const std::string& dir) {
-  WriteText(dir + "/project.json", R"({"sprites": ["spr"], "objects": ["obj"], "rooms": ["rm"]})");
+  WriteText(dir + "/project.json",
+            R"({"sounds": ["snd"], "sprites": ["spr"], "fonts": ["fnt"], "objects": ["obj"], "rooms": ["rm"]})");
+  WriteText(dir + "/sounds/snd.json", "{}");
+  WriteText(dir + "/fonts/fnt.json", R"({"name": "Liberation Sans"})");
   WriteText(dir + "/sprites/spr.json", R"({"images": ["spr.png"]})");
   fs::copy_file(FullProject() + "/sprites/spr_ship.0.png", dir + "/sprites/spr.png");
   WriteText(dir + "/objects/obj.json",
@@ -103,6 +151,7 @@ TEST_P(PackErrors, NamesFileAndFieldAndWritesNothing) {
   o.output = dir + "/game.vqg";
   EXPECT_EQ(vqpack::RunBuild(o, err), 1);
   EXPECT_EQ(err.str().rfind("vqpack: " + project + "/" + c.expected, 0), 0u) << err.str();
+  if (c.problem) EXPECT_NE(err.str().find(project + c.problem), std::string::npos) << err.str();
   EXPECT_FALSE(fs::exists(o.output));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left either
 }

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "base/byte_stream.h"
 #include "platform/files.h"
+#include "vqpack/font_fields.h"
 #include "vqpack/mask_maker.h"
 #include "vqpack/png_files.h"
 #include "vqpack/project_format.h"
+#include "vqpack/sprite_strip.h"
+#include "vqpack/unlisted_files.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +84,10 @@ class CBuilder {
   std::vector<uint8_t> ReadRel(const std::string& rel, const Where& w) const {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!platform::ReadWholeFile(Inside(rel, w), bytes, error))
+    std::string real = Inside(rel, w);
+    read_.insert(fs::path(rel).lexically_normal().generic_string());
+    read_.insert(fs::path(real).lexically_relative(realRoot_).generic_string());
+    if (!platform::ReadWholeFile(real, bytes, error))
       w.Fail((w.file == Show(rel) ? std::string("cannot read the file") : "cannot read \"" + Show(rel) + "\"") +
              ": " + error);
     return bytes;
@@ -111,6 +118,12 @@ class CBuilder {
   json ReadJsonRel(const std::string& rel, const Where& w) const {
     return ParseJson(ReadRel(rel, w), Show(rel));
   }
+  FileReader Files(const std::string& baseDir) const {
+    return [this, baseDir](const json& v, const Where& w) {
+      std::string rel = RelPath(v, w, baseDir);
+      return RNamedFile{ReadRel(rel, w), Show(rel)};
+    };
+  }
   TextLoader Loader(const std::string& baseDir) const {
     return [this, baseDir](const json& v, const Where& w) { return ReadText(v, w, baseDir); };
   }
@@ -126,12 +139,12 @@ class CBuilder {
   void ReadExtensions(JObj& p);
   void ReadResources();
   void ReadRoomOrder(JObj& p);
+  void CheckUnlisted() const;
 
   std::unique_ptr<CSound> ReadSound(JObj& o, const std::string& dir);
   std::unique_ptr<CSprite> ReadSprite(JObj& o, const std::string& dir);
   std::unique_ptr<CBackground> ReadBackground(JObj& o, const std::string& dir);
   std::unique_ptr<CPath> ReadPath(JObj& o);
-  std::unique_ptr<CFont> ReadFont(JObj& o, const std::string& dir);
   std::unique_ptr<CTimeLine> ReadTimeLine(JObj& o, const std::string& dir);
   std::unique_ptr<CObject> ReadObject(JObj& o, const std::string& dir);
   std::unique_ptr<CRoom> ReadRoom(JObj& o, const std::string& dir);
@@ -141,6 +154,9 @@ class CBuilder {
   fs::path realRoot_;
   CGameData& g_;
   std::vector<RProjectText>* texts_;
+  // Every project file read, relative to the project folder (also as the
+  // path its links lead to).
+  mutable std::set<std::string> read_;
   RNameTable names_;
   std::array<std::vector<REntry>, kKindCount> entries_;
   // Instances and tiles whose ids the project leaves to the builder.
@@ -163,6 +179,19 @@ void CBuilder::Run() {
   ReadResources();
   ReadRoomOrder(p);
   p.Finish();
+  CheckUnlisted();
+}
+
+// One rule for every resource kind: a resource's file in its kind's folder
+// is listed in project.json (or read as some other file of the project).
+void CBuilder::CheckUnlisted() const {
+  for (int k = 0; k < kKindCount; ++k) {
+    const KindInfo& info = Info(Kind(k));
+    std::string file = FirstUnlisted(realRoot_, info.key, info.suffix, read_);
+    if (!file.empty())
+      Where{Show("project.json"), info.key}.Fail("\"" + Show(file) + "\" is in the project folder but not listed in \"" +
+                                                  info.key + "\"; list it or remove it");
+  }
 }
 
 void CBuilder::ReadHeader(JObj& p) {
@@ -461,7 +490,7 @@ void CBuilder::ReadResources() {
     return s;
   });
   ReadList(entries_[kFont], g_.fonts, [&](const REntry& e) {
-    return withJson(e, [&](JObj& o, const std::string& d) { return ReadFont(o, d); });
+    return withJson(e, [&](JObj& o, const std::string& d) { return ReadFont(o, Files(d)); });
   });
   ReadList(entries_[kTimeLine], g_.timeLines, [&](const REntry& e) {
     return withJson(e, [&](JObj& o, const std::string& d) { return ReadTimeLine(o, d); });
@@ -497,7 +526,13 @@ std::unique_ptr<CSound> CBuilder::ReadSound(JObj& o, const std::string& dir) {
   s->fileType = o.Str("file_type", ext);
   s->fileName = o.Str("file_name", leaf);
   s->effects = o.Int("effects", s->effects);
+  if (o.Has("volume") && o.Has("gain")) o.At("gain").Fail("give either \"volume\" or \"gain\", not both");
   s->volume = o.Real("volume", s->volume);
+  if (o.Has("gain")) {
+    double gain = o.Real("gain", 1.0);
+    if (!(gain >= 0.0 && gain <= 1.0)) o.At("gain").Fail("must be 0 to 1 (the fraction of the full amplitude)");
+    s->volume = VolumeFromGain(gain);
+  }
   s->pan = o.Real("pan", s->pan);
   s->preload = o.Bool("preload", s->preload);
   return s;
@@ -533,6 +568,8 @@ std::unique_ptr<CSprite> CBuilder::ReadSprite(JObj& o, const std::string& dir) {
   auto s = std::make_unique<CSprite>();
   s->originX = o.Int("origin_x", 0);
   s->originY = o.Int("origin_y", 0);
+  if (o.Has("images") && o.Has("strip")) o.At("strip").Fail("give either \"images\" or \"strip\", not both");
+  if (const json* strip = o.Get("strip")) s->images = ReadStrip(*strip, o.At("strip"), Files(dir));
   if (const json* imgs = o.Get("images")) {
     Where w = o.At("images");
     ExpectArray(*imgs, w);
@@ -600,53 +637,6 @@ std::unique_ptr<CPath> CBuilder::ReadPath(JObj& o) {
     }
   }
   return p;
-}
-
-std::unique_ptr<CFont> CBuilder::ReadFont(JObj& o, const std::string& dir) {
-  auto f = std::make_unique<CFont>(NewFont());
-  f->name = o.Str("name", f->name);
-  f->size = o.Int("size", f->size);
-  f->bold = o.Bool("bold", f->bold);
-  f->italic = o.Bool("italic", f->italic);
-  f->first = o.Int("first", f->first);
-  f->last = o.Int("last", f->last);
-  int32_t w = o.Int("sheet_width", 0), h = o.Int("sheet_height", 0);
-  if (const json* sheet = o.Get("sheet")) {
-    std::string rel = RelPath(*sheet, o.At("sheet"), dir);
-    auto bytes = ReadRel(rel, o.At("sheet"));
-    int pw = 0, ph = 0;
-    std::string err;
-    if (!DecodeGreyPng(bytes, pw, ph, f->sheet, err)) o.At("sheet").Fail("\"" + Show(rel) + "\": " + err);
-    if ((o.Has("sheet_width") && w != pw) || (o.Has("sheet_height") && h != ph))
-      o.At("sheet").Fail("the picture is " + std::to_string(pw) + "x" + std::to_string(ph) +
-                         ", not sheet_width x sheet_height");
-    w = pw;
-    h = ph;
-  } else {
-    if (w < 0 || h < 0 || int64_t(w) * h > kMaxPicturePixels) o.At("sheet_width").Fail("bad sheet size");
-    f->sheet.assign(size_t(w) * size_t(h), 0);
-  }
-  f->sheetWidth = w;
-  f->sheetHeight = h;
-  if (const json* gl = o.Get("glyphs")) {
-    Where gw = o.At("glyphs");
-    ExpectArray(*gl, gw);
-    for (size_t i = 0; i < gl->size(); ++i) {
-      const json& e = (*gl)[i];
-      Where ew = gw.At(i);
-      if (!e.is_array() || e.size() != 7) ew.Fail("expected [char, x, y, width, height, advance, offset]");
-      int32_t c = AsInt(e[0], ew.At(0));
-      if (c < 0 || c > 255) ew.At(0).Fail("character code must be 0 to 255");
-      RGlyph& g = f->glyphs[size_t(c)];
-      g.x = AsInt(e[1], ew.At(1));
-      g.y = AsInt(e[2], ew.At(2));
-      g.width = AsInt(e[3], ew.At(3));
-      g.height = AsInt(e[4], ew.At(4));
-      g.advance = AsInt(e[5], ew.At(5));
-      g.offset = AsInt(e[6], ew.At(6));
-    }
-  }
-  return f;
 }
 
 std::unique_ptr<CTimeLine> CBuilder::ReadTimeLine(JObj& o, const std::string& dir) {

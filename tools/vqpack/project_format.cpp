@@ -1,5 +1,8 @@
 #include "vqpack/project_format.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vqpack {
 
 const KindInfo& Info(Kind k) {
@@ -39,6 +42,11 @@ CSound NewSound() {
   CSound s;
   s.kind = 0;
   return s;
+}
+
+double VolumeFromGain(double gain) {
+  if (gain <= 0.0) return 0.0;
+  return std::max(0.0, 1.0 + 20.0 * std::log10(gain) / 96.0);
 }
 
 CFont NewFont() {

@@ -45,6 +45,11 @@ extern const std::vector<NamedValue> kMaskShapes;
 CRoom NewRoom();
 CSound NewSound();
 CFont NewFont();
+// Sound volumes are stored on the game's decibel scale: volume v plays at
+// (v - 1) x 96 dB, so 1 is full, 0.7 is -28.8 dB and 0 is -96 dB (silent).
+// The volume for a linear gain (0..1, the fraction of the full amplitude);
+// gains at or below -96 dB give 0.
+double VolumeFromGain(double gain);
 constexpr int32_t kFirstInstanceId = 100000;
 constexpr int32_t kFirstTileId = 10000000;
 

@@ -447,7 +447,9 @@ json CUnpacker::Path(const CPath& p) {
 json CUnpacker::Font(const CFont& f, const std::string& dir, const std::string& stem) {
   const CFont d = NewFont();
   json j = json::object();
-  if (f.name != d.name) j["name"] = f.name;
+  // Always written: a font without a name is refused unless the project
+  // says so.
+  j["name"] = f.name;
   if (f.size != d.size) j["size"] = f.size;
   if (f.bold) j["bold"] = true;
   if (f.italic) j["italic"] = true;
