@@ -11,6 +11,8 @@
 #include "graphics/resource_functions.h"
 #include "script/function_table.h"
 #include "sound/sound_functions.h"
+#include "ui/highscore_functions.h"
+#include "ui/message_functions.h"
 #include "world/action_library.h"
 #include "world/action_library_draw.h"
 #include "world/action_library_motion.h"
@@ -65,4 +67,6 @@ void RegisterAllFunctions() {
   RegisterIncludeFunctions();
   RegisterInputFunctions();
   RegisterGraphicsFunctions();
+  RegisterFunctionTable(MessageFunctions());
+  RegisterFunctionTable(HighscoreFunctions());
 }

@@ -4,6 +4,7 @@
 #include "input/input_state.h"
 #include "library/library_functions.h"
 #include "script/script_init.h"
+#include "ui/ui_reset.h"
 #include "world/world_reset.h"
 
 void ResetRuntime() {
@@ -12,4 +13,5 @@ void ResetRuntime() {
   ResetLibrary();
   ResetInputState();
   ResetScriptRuntime();
+  ResetUiRuntime();
 }

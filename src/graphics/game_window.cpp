@@ -197,6 +197,9 @@ std::string FrameFileName(const std::string& dir, int64_t step) {
   return dir + "/" + name;
 }
 
+bool FrameListed(int64_t step) { return g_frames.count(step) != 0; }
+const std::string& FramesDirectory() { return g_framesDir; }
+
 void DumpFrameIfListed(int64_t step) {
   if (g_frames.count(step) == 0 || g_dumped.count(step) != 0) return;
   g_dumped.insert(step);

@@ -46,5 +46,9 @@ void InstallLoopHooks();
 bool ParseFrameList(const std::string& list, std::set<int64_t>& out);
 bool SetFrameDumps(const std::string& list, const std::string& dir);
 std::string FrameFileName(const std::string& dir, int64_t step);
+// Whether the frame of `step` is to be saved, and where frames go (dialogs
+// shown in a listed step save their own picture beside it).
+bool FrameListed(int64_t step);
+const std::string& FramesDirectory();
 // Saves the drawing area when `step` is listed (each step once).
 void DumpFrameIfListed(int64_t step);

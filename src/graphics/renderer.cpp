@@ -16,6 +16,7 @@ RDeviceState g_state;
 bool g_alphaTest = false;
 int g_alphaRef = 0;
 int g_viewport[4] = {0, 0, 640, 480};
+RProjection g_projection{0, 0, 640, 480, 0};
 bool g_sceneOpen = false;
 int64_t g_drawCalls = 0;
 
@@ -142,7 +143,10 @@ void SetViewport(int x, int y, int w, int h) {
 
 const int* CurrentViewport() { return g_viewport; }
 
+RProjection CurrentProjection() { return g_projection; }
+
 void SetProjection(double x, double y, double w, double h, double angle) {
+  g_projection = {x, y, w, h, angle};
   if (g_device == nullptr) return;
   FlushBatch();
   double cx = x + w / 2, cy = y + h / 2;

@@ -73,6 +73,12 @@ void SetViewport(int x, int y, int w, int h);
 void SetProjection(double x, double y, double w, double h, double angle);
 // The current viewport (x, y, w, h) as last set.
 const int* CurrentViewport();
+// The room rectangle and angle of the last SetProjection (to put it back
+// after drawing something of the runner's own over the game).
+struct RProjection {
+  double x = 0, y = 0, w = 0, h = 0, angle = 0;
+};
+RProjection CurrentProjection();
 
 // --- frames -------------------------------------------------------------------------
 bool BeginDrawing();  // false without device

@@ -130,6 +130,13 @@ const CFont& ResolveDrawFont() {
   return DefaultFont();
 }
 
+void DrawTextLine(const CFont& font, double x, double y, const std::string& line, int32_t colour, double alpha) {
+  for (unsigned char ch : line) {
+    DrawGlyphAt(font, ch, x + font.glyphs[ch].offset, y, 1, 1, 0, colour, alpha, nullptr, 0, 0);
+    x += font.CharAdvance(ch);
+  }
+}
+
 std::string ConvertHashes(const std::string& text) {
   std::string out;
   out.reserve(text.size());

@@ -35,6 +35,9 @@ struct RTextGradient {
   double alpha = 1;
 };
 
+// One line in a font of the caller's own, left-aligned at (x, y), whatever
+// the text state says (the runner's dialogs).
+void DrawTextLine(const CFont& font, double x, double y, const std::string& line, int32_t colour, double alpha);
 // Text in one colour, aligned by the text state.
 void DrawTextBlock(double x, double y, const std::string& text, double sep, double w, int32_t colour, double alpha);
 void DrawTextTransformed(double x, double y, const std::string& text, double sep, double w, double xscale,

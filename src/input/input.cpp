@@ -19,6 +19,7 @@ struct RInputLayer {
   std::function<void()> closeButton;
   std::function<bool()> canArrive;
   platform::IJoysticks* joysticks = nullptr;
+  platform::IInputEvents* grab = nullptr;
 
   RInputLayer() { ResetMap(); }
   void ResetMap() {
@@ -40,6 +41,7 @@ int Mapped(int code) {
 class CInputEvents : public platform::IInputEvents {
  public:
   void KeyDown(int code) override {
+    if (platform::IInputEvents* g = Layer().grab) return g->KeyDown(code);
     int k = Mapped(code);
     if (k < 0) return;
     RInputState& in = Input();
@@ -49,6 +51,7 @@ class CInputEvents : public platform::IInputEvents {
     if (code == 144) Layer().numLock = !Layer().numLock;
   }
   void KeyUp(int code) override {
+    if (platform::IInputEvents* g = Layer().grab) return g->KeyUp(code);
     int k = Mapped(code);
     if (k < 0) return;
     RInputState& in = Input();
@@ -57,6 +60,7 @@ class CInputEvents : public platform::IInputEvents {
     in.keyReleased[k] = true;
   }
   void KeyChar(uint8_t c) override {
+    if (platform::IInputEvents* g = Layer().grab) return g->KeyChar(c);
     RInputState& in = Input();
     in.keyboardLastChar = std::string(1, char(c));
     std::string& s = in.keyboardString;
@@ -68,25 +72,32 @@ class CInputEvents : public platform::IInputEvents {
     }
   }
   void MouseDown(int b) override {
+    if (platform::IInputEvents* g = Layer().grab) return g->MouseDown(b);
     if (b < 1 || b > 3) return;
     RInputState& in = Input();
     in.mouseLastButton = in.mouseButton = b;
     in.buttonHeld[b] = in.buttonPressed[b] = true;
   }
   void MouseUp(int b) override {
+    if (platform::IInputEvents* g = Layer().grab) return g->MouseUp(b);
     if (b < 1 || b > 3) return;
     RInputState& in = Input();
     in.mouseButton = 0;
     in.buttonHeld[b] = false;
     in.buttonReleased[b] = true;
   }
-  void Wheel(bool up) override { (up ? Input().wheelUp : Input().wheelDown) = true; }
+  void Wheel(bool up) override {
+    if (platform::IInputEvents* g = Layer().grab) return g->Wheel(up);
+    (up ? Input().wheelUp : Input().wheelDown) = true;
+  }
   void MouseMove(int x, int y) override {
     Layer().windowX = x;
     Layer().windowY = y;
+    if (platform::IInputEvents* g = Layer().grab) return g->MouseMove(x, y);
     RefreshMousePosition();
   }
   void CloseRequest() override {
+    if (platform::IInputEvents* g = Layer().grab) return g->CloseRequest();
     if (Layer().closeAsEscape) {
       // Held, but not pressed: the game sees Escape down without a press.
       RInputState& in = Input();
@@ -288,6 +299,8 @@ platform::IInputEvents& InputEvents() {
 }
 
 void ClearInput() { Input().Reset(); }
+
+void SetInputGrab(platform::IInputEvents* grab) { Layer().grab = grab; }
 
 void InstallInputHandlers() {
   Layer().ResetMap();

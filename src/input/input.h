@@ -17,6 +17,9 @@ platform::IInputEvents& InputEvents();
 // Forgets everything typed, held, pressed and released (io_clear); the key
 // map stays.
 void ClearInput();
+// While set, every notification goes to `grab` instead of the game's state
+// (a modal dialog owns the keyboard and mouse); null gives them back.
+void SetInputGrab(platform::IInputEvents* grab);
 // Game start: the key map back to identity, then ClearInput.
 void InstallInputHandlers();
 

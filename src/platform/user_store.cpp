@@ -420,6 +420,34 @@ bool CStore::Write(const std::string& key, const std::string& name, const RValue
   });
 }
 
+bool CStore::UpdateValues(const std::string& key, const std::vector<std::string>& names, const ValueUpdate& change) {
+  Parts parts = SplitKey(key);
+  return Modify(path_, [&](RDocument& doc, bool& changed) {
+    std::vector<std::optional<RValueData>> values(names.size());
+    RKey* k = FindKey(doc, parts);
+    for (size_t i = 0; k && i < names.size(); ++i)
+      if (RLine* line = FindValue(*k, names[i])) values[i] = line->value;
+    if (!change(values)) return false;
+    if (!k) {
+      doc.keys.push_back(RKey{parts, {}});
+      k = &doc.keys.back();
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (!values[i]) continue;
+      if (RLine* existing = FindValue(*k, names[i])) {
+        existing->value = *values[i];
+      } else {
+        RLine added;
+        added.name = names[i];
+        added.value = *values[i];
+        k->lines.push_back(std::move(added));
+      }
+    }
+    changed = true;
+    return true;
+  });
+}
+
 bool CStore::WriteString(const std::string& key, const std::string& name, const std::string& value) {
   RValueData v;
   v.type = Type::String;

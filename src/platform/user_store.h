@@ -41,6 +41,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,15 @@ class CStore {
   bool WriteBinary(const std::string& key, const std::string& name, const std::vector<uint8_t>& value);
   // False when the value did not exist or the store cannot be written.
   bool DeleteValue(const std::string& key, const std::string& name);
+
+  // Several values of one key read and rewritten under one hold of the
+  // lock, so that another runner's change cannot fall in between (a table
+  // whose entries move together). `change` gets the named values (nothing
+  // for a missing one), may replace them, and returns true to write them
+  // all back. False when the store cannot be read or written, or when
+  // `change` wrote nothing.
+  using ValueUpdate = std::function<bool(std::vector<std::optional<RValueData>>& values)>;
+  bool UpdateValues(const std::string& key, const std::vector<std::string>& names, const ValueUpdate& change);
 
   // Deletes the new files that writers killed before their rename left
   // beside the store: only files of exactly that name, only of processes

@@ -1,0 +1,9 @@
+#include "ui/ui_reset.h"
+
+#include "ui/highscore_window.h"
+#include "ui/message_style.h"
+
+void ResetUiRuntime() {
+  ResetMessageStyle();
+  ResetHighscoreStyle();
+}
