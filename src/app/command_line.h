@@ -19,6 +19,7 @@ struct RunnerOptions {
   std::string log;
   std::string record;
   std::string exec;
+  std::string reference;  // write the reference pages into this folder
   std::string gameFile;
 };
 

@@ -22,15 +22,18 @@ CGameData EmptyExecGame() {
   return d;
 }
 
-int PlayExecFile(const std::string& file, const std::vector<std::string>& args) {
-  std::unique_ptr<CCode> code = CompileCodeFile(file);
-  if (!code) return 1;
+int WithEmptyGameStarted(const std::function<int(CInstance* self)>& work) {
   Globals().running = true;
   StartGame();
   CRoomState* room = CurrentRoom();
-  int status = 1;
-  if (room && !room->instances.empty()) status = RunCodeOnce(*code, room->instances.front().get(), args);
+  int status = room && !room->instances.empty() ? work(room->instances.front().get()) : 1;
   EndGame();
   Globals().running = false;
   return status;
+}
+
+int PlayExecFile(const std::string& file, const std::vector<std::string>& args) {
+  std::unique_ptr<CCode> code = CompileCodeFile(file);
+  if (!code) return 1;
+  return WithEmptyGameStarted([&](CInstance* self) { return RunCodeOnce(*code, self, args); });
 }

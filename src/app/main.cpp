@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     if (options.gameFile.empty() && !args.empty()) return app.exit(CLI::ExtrasError(args));
   }
   ApplyEnvironment(options);
-  // Code tried with --exec runs in a game without a window.
-  if (!packed && !options.exec.empty()) options.headless = true;
+  // Code tried with --exec, and the reference, need no window.
+  if (!packed && (!options.exec.empty() || !options.reference.empty())) options.headless = true;
   // A game is played in a window; without a display the player is told how
   // to run it anyway. Headless runs keep the clipboard in memory so that
   // they stay repeatable.

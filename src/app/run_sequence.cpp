@@ -13,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/exec_game.h"
+#include "app/reference_pages.h"
 #include "app/input_session.h"
 #include "app/loading_screen.h"
 #include "app/prepare_game.h"
@@ -143,9 +144,10 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
   // Trying code: the file is a program, run once in an otherwise empty
   // game; every argument after it is the code's.
   bool exec = !packed && !o.exec.empty();
+  bool reference = !packed && !exec && !o.reference.empty();
   std::vector<std::string> execArgs;
+  if (exec || reference) o.headless = true;
   if (exec) {
-    o.headless = true;
     if (!o.gameFile.empty()) execArgs.push_back(o.gameFile);
     execArgs.insert(execArgs.end(), args.begin(), args.end());
   }
@@ -154,8 +156,8 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
 
   // The game: the runner's own, else the file named on the command line,
   // else the bundled demo beside the runner.
-  bool demo = !packed && !exec && o.gameFile.empty();
-  std::string game = packed ? exe : exec ? o.exec : demo ? exeDir + "/demo.vqg" : o.gameFile;
+  bool demo = !packed && !exec && !reference && o.gameFile.empty();
+  std::string game = packed ? exe : exec ? o.exec : reference ? "reference" : demo ? exeDir + "/demo.vqg" : o.gameFile;
   Shell().gameFile = game;
   Shell().gameArguments = args;
   SetDialogCaption(GameNameOf(game));
@@ -178,13 +180,17 @@ int RunRunner(RunnerOptions& o, bool packed, const std::vector<std::string>& arg
     return 1;
   }
   CGameData data;
-  if (exec) {
+  if (exec || reference) {
     int status = 1;
     auto load = [](CGameData& d, const LoadHooks& hooks) {
       std::mt19937 rng(1);
       return LoadGameData(vqpack::ComposeGameFile(EmptyExecGame(), rng), d, hooks);
     };
-    bool ran = LoadAndRun(load, data, o, [&] { status = PlayExecFile(game, execArgs); }, false);
+    auto play = [&] {
+      status = exec ? PlayExecFile(game, execArgs)
+                    : WithEmptyGameStarted([&](CInstance* self) { return WriteReferencePages(o.reference, self); });
+    };
+    bool ran = LoadAndRun(load, data, o, play, false);
     if (ran) EndOfGameCleanUp(data);
     else CloseGameWindow();
     return ran ? status : 1;

@@ -78,6 +78,10 @@ void RegisterBuiltinVariable(const std::string& name, BuiltinRead read, BuiltinW
 }
 
 int32_t BuiltinVariableCount() { return int32_t(g_builtins.size()); }
+bool BuiltinVariableWritable(int32_t id) {
+  return id >= 0 && id < int32_t(g_builtins.size()) && g_builtins[size_t(id)].writable &&
+         g_builtins[size_t(id)].write != nullptr;
+}
 
 // --- globals ---------------------------------------------------------------
 

@@ -33,6 +33,8 @@ int32_t FindBuiltinVariable(const std::string& name);  // id or -1
 // per process, but tests start many times).
 void RegisterBuiltinVariable(const std::string& name, BuiltinRead read, BuiltinWrite write, bool writable);
 int32_t BuiltinVariableCount();
+// Whether code may assign the built-in variable `id`.
+bool BuiltinVariableWritable(int32_t id);
 
 // --- globals ---------------------------------------------------------------
 void InitGlobals();
