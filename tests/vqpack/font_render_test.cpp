@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Faces, PackFontRender, ::testing::ValuesIn(kFonts), [](
 
 // The name given is the name the game sees; the sheet is the file's.
 TEST(PackFontName, AGivenNameIsKept) {
+  if (!fs::exists(kLiberation + "LiberationSans-Regular.ttf")) GTEST_SKIP() << "fonts-liberation is not installed";
   std::string dir = TempDir("font_name") + "/p";
   WriteText(dir + "/project.json", R"({"fonts": ["fnt"], "objects": ["obj"], "rooms": ["rm"]})");
   WriteText(dir + "/fonts/fnt.json", R"({"name": "Arial", "file": "sans.ttf", "first": 65, "last": 66})");
