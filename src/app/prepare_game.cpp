@@ -1,6 +1,7 @@
 #include "app/prepare_game.h"
 
 #include "app/input_session.h"
+#include "app/loop_hooks.h"
 #include "app/prepare_sounds.h"
 #include "graphics/game_window.h"
 #include "graphics/resource_textures.h"

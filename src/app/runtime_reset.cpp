@@ -4,6 +4,7 @@
 #include "input/input_state.h"
 #include "library/library_functions.h"
 #include "script/script_init.h"
+#include "sound/sound_system.h"
 #include "ui/ui_reset.h"
 #include "world/world_reset.h"
 
@@ -13,5 +14,6 @@ void ResetRuntime() {
   ResetLibrary();
   ResetInputState();
   ResetScriptRuntime();
+  ResetSoundRuntime();
   ResetUiRuntime();
 }

@@ -39,18 +39,6 @@ ROpenedWindow MemoryWindow(const RWindowRequest& r) {
   return o;
 }
 
-void DrawScreenHook() { DrawScreen(); }
-
-void PresentHook() {
-  DumpFrameIfListed(Globals().stepCounter);
-  PresentDisplay();
-  BeginDrawing();
-}
-
-void MessagesHook() {
-  if (g_open.window) g_open.window->ProcessEvents();
-}
-
 }  // namespace
 
 void SetGameWindowFactory(GameWindowFactory f) { g_factory = f; }
@@ -138,16 +126,6 @@ bool StartDisplay(const RGameSettings& s, bool headless, std::string& error) {
   if (!headless) Window().SetVisible(true);
   BeginDrawing();
   return true;
-}
-
-void InstallLoopHooks() {
-  LoopHooks().drawScreen = DrawScreenHook;
-  LoopHooks().presentFrame = PresentHook;
-  LoopHooks().processMessages = MessagesHook;
-  LoopHooks().sizeWindowForRoom = AdaptDisplayToRoom;
-  LoopHooks().windowActive = [] { return Window().Active(); };
-  LoopHooks().toggleFullScreen = [] { WindowSetFullScreen(!WindowState().fullScreen); };
-  LoopHooks().saveScreenshot = SaveScreen;
 }
 
 bool ParseFrameList(const std::string& list, std::set<int64_t>& out) {

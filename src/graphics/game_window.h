@@ -1,6 +1,6 @@
 // The game window's lifetime: creating it with its device through the
-// platform's factory, the display start-up from the game settings, the
-// loop's draw/present/message hooks and frame dumps of headless runs.
+// platform's factory, the display start-up from the game settings and frame
+// dumps of headless runs.
 #pragma once
 
 #include <cstdint>
@@ -36,10 +36,6 @@ struct RDisplayOptions {
   std::string framesDir;
 };
 RDisplayOptions& DisplayOptions();
-
-// The loop hooks: draw the room, present (and dump listed frames), handle
-// window messages.
-void InstallLoopHooks();
 
 // Frames listed as "1,10,20-25" are saved as DIR/frame_NNNNN.png (the step
 // number, zero-padded to five digits). False for a list it cannot read.

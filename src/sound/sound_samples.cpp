@@ -32,7 +32,9 @@ void FreeSample(int sample, uint64_t generation) {
 }  // namespace
 
 void PrepareSoundSample(CSound& s) {
-  CSound::SetSampleReleaser(&FreeSample);
+  // A sound gives its sample back through the sound system; installed once.
+  static const bool releaserInstalled = (CSound::SetSampleReleaser(&FreeSample), true);
+  (void)releaserInstalled;
   CSoundSystem& sys = SoundSystem();
   s.ReleaseSample();
   if (!sys.Running()) return;  // nothing plays before the system starts

@@ -621,3 +621,9 @@ void StartSoundSystem() {
 }
 
 void CloseSoundSystem() { SoundSystem().Close(); }
+
+void ResetSoundRuntime() {
+  CSoundSystem& sys = SoundSystem();
+  sys.Close();
+  sys.SetGlobalVolume(1.0);
+}

@@ -141,3 +141,5 @@ CSoundSystem& SoundSystem();
 // one, otherwise a null output. Sets the global volume to 1.
 void StartSoundSystem();
 void CloseSoundSystem();
+// A fresh run: no sound system running, no samples, the defaults.
+void ResetSoundRuntime();
