@@ -5,6 +5,7 @@
 #include "graphics/renderer.h"
 #include "graphics/room_draw.h"
 #include "graphics/screen_save.h"
+#include "ui/splash_functions.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"
 
@@ -23,4 +24,5 @@ void InstallLoopHooks() {
   hooks.windowActive = [] { return Window().Active(); };
   hooks.toggleFullScreen = [] { WindowSetFullScreen(!WindowState().fullScreen); };
   hooks.saveScreenshot = SaveScreen;
+  hooks.showHelp = ShowGameInformation;
 }

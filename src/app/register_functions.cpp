@@ -13,6 +13,7 @@
 #include "sound/sound_functions.h"
 #include "ui/highscore_functions.h"
 #include "ui/message_functions.h"
+#include "ui/splash_functions.h"
 #include "world/action_library.h"
 #include "world/action_library_draw.h"
 #include "world/action_library_motion.h"
@@ -69,4 +70,5 @@ void RegisterAllFunctions() {
   RegisterGraphicsFunctions();
   RegisterFunctionTable(MessageFunctions());
   RegisterFunctionTable(HighscoreFunctions());
+  RegisterFunctionTable(SplashFunctions());
 }

@@ -2,8 +2,10 @@
 
 #include "ui/highscore_window.h"
 #include "ui/message_style.h"
+#include "ui/splash.h"
 
 void ResetUiRuntime() {
   ResetMessageStyle();
   ResetHighscoreStyle();
+  ResetSplashSettings();
 }

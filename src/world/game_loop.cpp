@@ -194,9 +194,8 @@ void HandleRequest() {
 
 namespace {
 
-// The special keys the game settings switch on, at most one per step. Help
-// is not handled yet: its key does nothing. F6 loads at once, before the
-// step's first event.
+// The special keys the game settings switch on, at most one per step. F6
+// loads at once, before the step's first event.
 void HandleFunctionKeys() {
   CGameData* d = GameData();
   RInputState& in = Input();
@@ -217,6 +216,8 @@ void HandleFunctionKeys() {
     LoadGame(QuickSaveName());
   } else if (take(s.key_f9_screenshot, 120)) {
     if (LoopHooks().saveScreenshot) LoopHooks().saveScreenshot(NextScreenshotName());
+  } else if (take(s.key_f1_help, 112)) {
+    if (LoopHooks().showHelp) LoopHooks().showHelp();
   }
 }
 

@@ -18,6 +18,8 @@ struct RLoopHooks {
   // and a picture of the screen written to a file.
   void (*toggleFullScreen)() = nullptr;
   void (*saveScreenshot)(const std::string& fileName) = nullptr;
+  // F1: the game information window (it clears the input state itself).
+  void (*showHelp)() = nullptr;
   // Whether the game window is the active window (always, when unset).
   bool (*windowActive)() = nullptr;
 };
