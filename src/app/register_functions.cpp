@@ -23,6 +23,7 @@
 #include "world/action_library_sound.h"
 #include "world/builtin_variables.h"
 #include "world/collision_functions.h"
+#include "world/definition_functions.h"
 #include "world/events.h"
 #include "world/instance_commands.h"
 #include "world/interaction_functions.h"
@@ -55,6 +56,9 @@ void RegisterWorld() {
   RegisterParticleActionFunctions();
   RegisterSavedGameFunctions();
   RegisterSaveActionFunctions();
+  RegisterFunctionTable(ObjectDefinitionFunctions());
+  RegisterFunctionTable(RoomDefinitionFunctions());
+  RegisterFunctionTable(TimeLineDefinitionFunctions());
 }
 
 void RegisterCodeFunctions() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A list of resources indexed by id from 0 in stored order, with a parallel
@@ -41,6 +42,21 @@ class ResourceList {
     if (!Exists(id)) return;
     items_[size_t(id)].reset();
     names_[size_t(id)].clear();
+  }
+  // Empties the slot as Delete does and hands the resource over, so that a
+  // caller still using it can keep it alive a while longer.
+  std::unique_ptr<T> Release(int64_t id) {
+    if (!Exists(id)) return nullptr;
+    names_[size_t(id)].clear();
+    return std::move(items_[size_t(id)]);
+  }
+  // Puts a resource into slot id (its name kept, empty for an empty slot)
+  // and hands the old one over; an id outside the list changes nothing and
+  // hands the item back.
+  std::unique_ptr<T> Replace(int64_t id, std::unique_ptr<T> item) {
+    if (id < 0 || size_t(id) >= items_.size()) return item;
+    std::swap(items_[size_t(id)], item);
+    return item;
   }
   void Reserve(size_t n) { items_.reserve(n); names_.reserve(n); }
 

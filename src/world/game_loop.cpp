@@ -24,6 +24,7 @@
 #include "world/objects.h"
 #include "world/particle_effects.h"
 #include "world/particle_systems.h"
+#include "world/retired_definitions.h"
 #include "world/saved_game.h"
 #include "world/step_handlers.h"
 
@@ -285,6 +286,8 @@ void RunStepPhases(bool active) {
 }  // namespace
 
 void DoStep() {
+  // Between steps no event runs, so replaced definitions can go.
+  FreeRetiredDefinitions();
   CRoomState* room = CurrentRoom();
   if (!room) return;
   // An inactive window's game may freeze; its input is forgotten in any
