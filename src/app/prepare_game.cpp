@@ -3,6 +3,7 @@
 #include "app/input_session.h"
 #include "app/loop_hooks.h"
 #include "app/prepare_sounds.h"
+#include "extensions/extension_packages.h"
 #include "graphics/game_window.h"
 #include "graphics/resource_textures.h"
 #include "graphics/sprites.h"
@@ -27,17 +28,18 @@ bool ExtractIncludedFiles(RPrepareContext& ctx) {
   return true;
 }
 
-// Defines the packages' constants, their DLL functions and compiles their
-// script functions; filled in once DLL calls and extension packages arrive
-// (src/extensions).
-bool PrepareExtensions(RPrepareContext&) { return true; }
-
-// Defines the game's constants in their stored order (a game started again
-// in the same process first drops the previous game's ones).
-bool PrepareGameConstants(RPrepareContext& ctx) {
+// Writes out the packages' files, defines their constants and DLL functions
+// and compiles their script functions. The packages' constants come before
+// the game's, so a game started again in the same process first drops the
+// previous game's ones here.
+bool PrepareExtensions(RPrepareContext& ctx) {
   ResetGameConstants();
-  return PrepareConstants(ctx.data.constants);
+  InstallExtensionPort();
+  return PrepareExtensionPackages(ctx.data.extensions, ctx.include.tempFolder);
 }
+
+// Defines the game's constants in their stored order.
+bool PrepareGameConstants(RPrepareContext& ctx) { return PrepareConstants(ctx.data.constants); }
 
 // Compiles the trigger conditions.
 bool PrepareTriggerConditions(RPrepareContext&) { return PrepareTriggers(); }

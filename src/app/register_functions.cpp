@@ -1,5 +1,6 @@
 #include "app/register_functions.h"
 
+#include "extensions/external_functions.h"
 #include "graphics/draw_functions.h"
 #include "graphics/particle_draw.h"
 #include "graphics/planning_grid_draw.h"
@@ -74,5 +75,6 @@ void RegisterAllFunctions() {
   RegisterGraphicsFunctions();
   RegisterFunctionTable(MessageFunctions());
   RegisterFunctionTable(HighscoreFunctions());
+  RegisterFunctionTable(ExternalFunctions());
   RegisterFunctionTable(SplashFunctions());
 }

@@ -1,5 +1,6 @@
 #include "app/runtime_reset.h"
 
+#include "extensions/extension_packages.h"
 #include "graphics/display.h"
 #include "input/input_state.h"
 #include "library/library_functions.h"
@@ -16,4 +17,5 @@ void ResetRuntime() {
   ResetScriptRuntime();
   ResetSoundRuntime();
   ResetUiRuntime();
+  ResetExtensionsRuntime();
 }

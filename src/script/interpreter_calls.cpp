@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "script/code_error.h"
+#include "script/extension_port.h"
 #include "script/function_registry.h"
 #include "script/interpreter.h"
 #include "script/scripts.h"
-#include "script/world_interface.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ bool CallFunction(RCodeContext& context, const RToken& node, RValue& out) {
   const int32_t id = node.id;
   if (id >= kFirstExtensionFunction) {
     out.Clear();
-    ok = CodeWorld().CallExtension(id - kFirstExtensionFunction, argc, frame, out);
+    ok = CallExtensionFunction(id - kFirstExtensionFunction, context.self, context.other, argc, frame, out);
   } else if (id >= kFirstScriptFunction) {
     const uint64_t writes = g_argumentWrites;
     ok = RunScriptWithSlots(id - kFirstScriptFunction, context.self, context.other, out, frame);

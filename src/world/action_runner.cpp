@@ -6,6 +6,7 @@
 #include "script/code_error.h"
 #include "script/compiled_code.h"
 #include "script/error_report.h"
+#include "script/extension_port.h"
 #include "script/function_lookup.h"
 #include "script/function_registry.h"
 #include "script/interpreter.h"
@@ -19,10 +20,11 @@ namespace {
 // Calls function `f` (built-in, script or extension) with the values.
 void CallActionFunction(CInstance* self, CInstance* other, int32_t f, int argc, RValue* args, RValue& result) {
   if (f < 0) return;
-  if (f >= kFirstExtensionFunction) {
-    CodeWorld().CallExtension(f - kFirstExtensionFunction, argc, args, result);
-  } else if (f >= kFirstScriptFunction) {
-    if (!RunScript(f - kFirstScriptFunction, self, other, result, argc, args) && CodeErrorRecorded()) {
+  if (f >= kFirstScriptFunction) {
+    bool ok = f >= kFirstExtensionFunction
+                  ? CallExtensionFunction(f - kFirstExtensionFunction, self, other, argc, args, result)
+                  : RunScript(f - kFirstScriptFunction, self, other, result, argc, args);
+    if (!ok && CodeErrorRecorded()) {
       std::string text = CodeErrorText();
       ClearCodeError();
       ReportError(text, false);

@@ -12,6 +12,7 @@
 #include "script/code_error.h"
 #include "script/compiled_code.h"
 #include "script/error_report.h"
+#include "script/extension_port.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
 #include "script/world_interface.h"
@@ -76,6 +77,8 @@ void StartGame() {
   g.transitionKind = 0;
   Randomize();
   RunLibraryInitCodes();
+  // A package whose initialisation fails has ended the game with a fatal error.
+  if (!InitialiseExtensions()) return;
   CGameData* d = GameData();
   w.states.clear();
   if (d) w.states.resize(d->rooms.Count());
@@ -172,6 +175,7 @@ void EndGame() {
   w.states.clear();
   w.carried.clear();
   w.room = -1;
+  FinaliseExtensions();
 }
 
 void HandleRequest() {
