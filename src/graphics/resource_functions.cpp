@@ -1,6 +1,7 @@
 #include "graphics/resource_functions.h"
 
 #include "graphics/fonts.h"
+#include "graphics/image_resource_functions.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/text.h"
 #include "graphics/tile_functions.h"
@@ -14,4 +15,6 @@ void RegisterResourceDrawFunctions() {
   RegisterFunctionTable(TileFunctions());
   RegisterFunctionTable(FontFunctions());
   RegisterFunctionTable(TextFunctions());
+  RegisterFunctionTable(SpriteResourceFunctions());
+  RegisterFunctionTable(BackgroundResourceFunctions());
 }

@@ -1,0 +1,135 @@
+#include <memory>
+#include <string>
+
+#include "gamedata/background.h"
+#include "gamedata/game_data.h"
+#include "graphics/backgrounds.h"
+#include "graphics/image_resource_functions.h"
+#include "platform/game_paths.h"
+#include "script/function_table.h"
+
+namespace {
+
+// A side longer than this would ask for more memory than any game needs;
+// such a colour background stays empty rather than failing the game.
+constexpr int64_t kMaxSide = 16384;
+
+int64_t Int(const RValue& v) { return RoundToInteger(v.real); }
+
+ResourceList<CBackground>* Backgrounds() {
+  CGameData* d = GameData();
+  return d ? &d->backgrounds : nullptr;
+}
+
+CBackground* BackgroundArg(const RValue& v) {
+  ResourceList<CBackground>* list = Backgrounds();
+  return list ? list->Get(Int(v)) : nullptr;
+}
+
+std::unique_ptr<CBackground> CopyBackground(const CBackground& source) {
+  auto copy = std::make_unique<CBackground>();
+  copy->image = source.image;
+  CreateBackgroundTexture(*copy);
+  return copy;
+}
+
+void Discard(std::unique_ptr<CBackground> old) {
+  if (old) FreeBackgroundTexture(*old);
+}
+
+VQ_HANDLER(F_background_exists) { result.SetReal(BackgroundArg(args[0]) ? 1 : 0); }
+
+VQ_HANDLER(F_background_get_name) {
+  ResourceList<CBackground>* list = Backgrounds();
+  int64_t id = Int(args[0]);
+  result.SetString(list && list->Exists(id) ? list->Name(id) : "<undefined>");
+}
+
+VQ_HANDLER(F_background_get_width) {
+  const CBackground* b = BackgroundArg(args[0]);
+  result.SetReal(b ? (b->image.Empty() ? 0 : b->image.Width()) : -1);
+}
+
+VQ_HANDLER(F_background_get_height) {
+  const CBackground* b = BackgroundArg(args[0]);
+  result.SetReal(b ? (b->image.Empty() ? 0 : b->image.Height()) : -1);
+}
+
+VQ_HANDLER(F_background_delete) {
+  ResourceList<CBackground>* list = Backgrounds();
+  int64_t id = Int(args[0]);
+  if (!list || !list->Exists(id)) return ReportError("Trying to delete non-existing background.", false);
+  Discard(list->Release(id));
+  result.SetReal(1);
+}
+
+VQ_HANDLER(F_background_duplicate) {
+  const CBackground* b = BackgroundArg(args[0]);
+  if (!b) return ReportError("Trying to duplicate non-existing background.", false);
+  result.SetReal(Backgrounds()->AddNew(CopyBackground(*b), "__newbackground"));
+}
+
+VQ_HANDLER(F_background_assign) {
+  ResourceList<CBackground>* list = Backgrounds();
+  int64_t target = Int(args[0]), source = Int(args[1]);
+  if (!list || source < 0 || size_t(source) >= list->Count())
+    return ReportError("Error assigning a background.", false);
+  if (target < 0 || size_t(target) >= list->Count()) return;
+  const CBackground* from = list->Get(source);
+  Discard(list->Replace(target, from ? CopyBackground(*from) : std::make_unique<CBackground>()));
+}
+
+// Every pixel the game colour (red in the low byte), opaque.
+VQ_HANDLER(F_background_create_color) {
+  ResourceList<CBackground>* list = Backgrounds();
+  if (!list) return result.SetReal(-1);
+  int64_t w = Int(args[0]), h = Int(args[1]);
+  auto b = std::make_unique<CBackground>();
+  if (w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide) {
+    uint32_t c = uint32_t(RoundToInt32(args[2].real));
+    uint32_t bgra = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    b->image.SetSize(int(w), int(h));
+    for (uint32_t& p : b->image.PixelVector()) p = bgra;
+  }
+  CreateBackgroundTexture(*b);
+  result.SetReal(list->AddNew(std::move(b), "__newbackground"));
+}
+
+VQ_HANDLER(F_background_add_background) {
+  ResourceList<CBackground>* list = Backgrounds();
+  result.SetReal(-1);
+  if (!list) return;
+  auto b = std::make_unique<CBackground>();
+  if (!LoadBackgroundFile(platform::HostPath(args[0].str), *b)) return;
+  CreateBackgroundTexture(*b);
+  result.SetReal(list->AddNew(std::move(b), "__newbackground"));
+}
+
+VQ_HANDLER(F_background_replace_background) {
+  CBackground* b = BackgroundArg(args[0]);
+  if (!b) return ReportError("Trying to replace non-existing background.", false);
+  CBackground loaded;
+  if (!LoadBackgroundFile(platform::HostPath(args[1].str), loaded)) return result.SetReal(0);
+  FreeBackgroundTexture(*b);
+  b->image = std::move(loaded.image);
+  CreateBackgroundTexture(*b);
+  result.SetReal(1);
+}
+
+const RFunctionEntry kBackgroundFunctions[] = {
+    {"background_exists", F_background_exists, 1},
+    {"background_get_name", F_background_get_name, 1},
+    {"background_name", F_background_get_name, 1},
+    {"background_get_width", F_background_get_width, 1},
+    {"background_get_height", F_background_get_height, 1},
+    {"background_delete", F_background_delete, 1},
+    {"background_duplicate", F_background_duplicate, 1},
+    {"background_assign", F_background_assign, 2},
+    {"background_create_color", F_background_create_color, 3},
+    {"background_add_background", F_background_add_background, 1},
+    {"background_replace_background", F_background_replace_background, 2},
+};
+
+}  // namespace
+
+std::span<const RFunctionEntry> BackgroundResourceFunctions() { return kBackgroundFunctions; }
