@@ -56,3 +56,26 @@ bool DecodePicture(const uint8_t* data, size_t n, TBitmap32& out) {
   out = std::move(b);
   return true;
 }
+
+bool DecodeGifFrames(const uint8_t* data, size_t n, uint32_t fill, std::vector<TBitmap32>& frames) {
+  if (data == nullptr || n == 0 || n > size_t(INT_MAX)) return false;
+  int w = 0, h = 0, z = 0, comp = 0;
+  int* delays = nullptr;
+  stbi_uc* px = stbi_load_gif_from_memory(data, int(n), &delays, &w, &h, &z, &comp, 4);
+  stbi_image_free(delays);
+  if (px == nullptr) return false;
+  std::vector<TBitmap32> out;
+  out.reserve(size_t(z));
+  const stbi_uc* p = px;
+  for (int f = 0; f < z; ++f) {
+    TBitmap32 b(w, h);
+    for (uint32_t& d : b.PixelVector()) {
+      d = p[3] == 0 ? fill : 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
+      p += 4;
+    }
+    out.push_back(std::move(b));
+  }
+  stbi_image_free(px);
+  frames = std::move(out);
+  return true;
+}

@@ -12,3 +12,7 @@ std::vector<uint8_t> EncodePNG(const TBitmap32& b);
 // Reads a PNG, BMP, GIF (first frame), JPEG or other common picture into
 // `out`; false (out untouched) for anything unreadable.
 bool DecodePicture(const uint8_t* data, size_t n, TBitmap32& out);
+// The frames of a GIF animation, each the size of the animation with the
+// earlier frames beneath it; false (frames untouched) when unreadable.
+// Transparent pixels get `fill` (a stored pixel value).
+bool DecodeGifFrames(const uint8_t* data, size_t n, uint32_t fill, std::vector<TBitmap32>& frames);

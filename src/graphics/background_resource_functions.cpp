@@ -1,10 +1,12 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gamedata/background.h"
 #include "gamedata/game_data.h"
 #include "graphics/backgrounds.h"
 #include "graphics/image_resource_functions.h"
+#include "graphics/picture_images.h"
 #include "platform/game_paths.h"
 #include "script/function_table.h"
 
@@ -116,7 +118,39 @@ VQ_HANDLER(F_background_replace_background) {
   result.SetReal(1);
 }
 
+// The first image of a picture file, prepared; false when it cannot be read.
+bool LoadPicture(const RValue& name, const RValue& removeBack, const RValue& smooth, TBitmap32& out) {
+  std::vector<TBitmap32> images;
+  if (!LoadPictureImages(platform::HostPath(name.str), 1, IsTrue(removeBack), IsTrue(smooth), images)) return false;
+  out = std::move(images.front());
+  return true;
+}
+
+// background_add(fname, removeback, smooth)
+VQ_HANDLER(F_background_add) {
+  ResourceList<CBackground>* list = Backgrounds();
+  result.SetReal(-1);
+  auto b = std::make_unique<CBackground>();
+  if (!list || !LoadPicture(args[0], args[1], args[2], b->image)) return;
+  CreateBackgroundTexture(*b);
+  result.SetReal(list->AddNew(std::move(b), "__newbackground"));
+}
+
+// background_replace(ind, fname, removeback, smooth): the old picture goes
+// first, so a file that cannot be used leaves the background empty.
+VQ_HANDLER(F_background_replace) {
+  CBackground* b = BackgroundArg(args[0]);
+  if (!b) return ReportError("Trying to replace non-existing background.", false);
+  FreeBackgroundTexture(*b);
+  b->image = TBitmap32();
+  bool ok = LoadPicture(args[1], args[2], args[3], b->image);
+  CreateBackgroundTexture(*b);
+  result.SetReal(ok ? 1 : 0);
+}
+
 const RFunctionEntry kBackgroundFunctions[] = {
+    {"background_add", F_background_add, 3},
+    {"background_replace", F_background_replace, 4},
     {"background_exists", F_background_exists, 1},
     {"background_get_name", F_background_get_name, 1},
     {"background_name", F_background_get_name, 1},

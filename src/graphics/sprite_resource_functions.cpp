@@ -1,9 +1,11 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gamedata/game_data.h"
 #include "gamedata/sprite.h"
 #include "graphics/image_resource_functions.h"
+#include "graphics/picture_images.h"
 #include "graphics/sprites.h"
 #include "platform/game_paths.h"
 #include "script/function_table.h"
@@ -122,7 +124,46 @@ VQ_HANDLER(F_sprite_replace_sprite) {
   result.SetReal(1);
 }
 
+// Gives the sprite these images and origin, then its masks (one, automatic
+// box, precise) and textures.
+void FillSprite(CSprite& s, std::vector<TBitmap32> images, const RValue& xorig, const RValue& yorig) {
+  FreeSpriteTextures(s);
+  s.images = std::move(images);
+  s.textures.clear();
+  s.originX = RoundToInt32(xorig.real);
+  s.originY = RoundToInt32(yorig.real);
+  s.BuildMasks(false, RMaskParams{});
+  CreateSpriteTextures(s);
+}
+
+// sprite_add(fname, imgnumb, removeback, smooth, xorig, yorig)
+VQ_HANDLER(F_sprite_add) {
+  ResourceList<CSprite>* list = Sprites();
+  result.SetReal(-1);
+  std::vector<TBitmap32> images;
+  if (!list || !LoadPictureImages(platform::HostPath(args[0].str), Int(args[1]), IsTrue(args[2]), IsTrue(args[3]),
+                                  images))
+    return;
+  auto s = std::make_unique<CSprite>();
+  FillSprite(*s, std::move(images), args[4], args[5]);
+  result.SetReal(list->AddNew(std::move(s), "__newsprite"));
+}
+
+// sprite_replace(ind, fname, imgnumb, removeback, smooth, xorig, yorig): a
+// file that cannot be used leaves the sprite as it was.
+VQ_HANDLER(F_sprite_replace) {
+  CSprite* s = SpriteArg(args[0]);
+  if (!s) return ReportError("Trying to replace non-existing sprite.", false);
+  std::vector<TBitmap32> images;
+  if (!LoadPictureImages(platform::HostPath(args[1].str), Int(args[2]), IsTrue(args[3]), IsTrue(args[4]), images))
+    return result.SetReal(0);
+  FillSprite(*s, std::move(images), args[5], args[6]);
+  result.SetReal(1);
+}
+
 const RFunctionEntry kSpriteFunctions[] = {
+    {"sprite_add", F_sprite_add, 6},
+    {"sprite_replace", F_sprite_replace, 7},
     {"sprite_exists", F_sprite_exists, 1},
     {"sprite_get_name", F_sprite_get_name, 1},
     {"sprite_name", F_sprite_get_name, 1},

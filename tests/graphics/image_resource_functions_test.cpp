@@ -4,13 +4,52 @@
 #include <string>
 #include <vector>
 
+#include "base/picture_codec.h"
 #include "gamedata/game_data.h"
+#include "platform/files.h"
 #include "graphics/image_resource_functions.h"
 #include "graphics/sprites.h"
 #include "testing/builtin_call.h"
 #include "testing/test_dir.h"
 
 namespace {
+
+// A GIF of equally sized frames over a four-colour palette (RGB triples),
+// each pixel a palette index. Every code is preceded by a clear code, so
+// that the packed codes stay three bits wide.
+std::vector<uint8_t> Gif(int w, int h, const uint8_t (&palette)[12], const std::vector<std::vector<uint8_t>>& frames) {
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(w), 0, uint8_t(h), 0, 0x91, 0, 0};
+  g.insert(g.end(), palette, palette + 12);
+  for (const auto& indices : frames) {
+    g.insert(g.end(), {0x2C, 0, 0, 0, 0, uint8_t(w), 0, uint8_t(h), 0, 0, 2});
+    std::vector<uint8_t> data;
+    uint32_t acc = 0;
+    int bits = 0;
+    auto put = [&](uint32_t code) {
+      acc |= code << bits;
+      bits += 3;
+      while (bits >= 8) {
+        data.push_back(uint8_t(acc));
+        acc >>= 8;
+        bits -= 8;
+      }
+    };
+    for (uint8_t i : indices) {
+      put(4);
+      put(i);
+    }
+    put(5);
+    if (bits > 0) data.push_back(uint8_t(acc));
+    for (size_t at = 0; at < data.size(); at += 255) {
+      size_t n = std::min<size_t>(255, data.size() - at);
+      g.push_back(uint8_t(n));
+      g.insert(g.end(), data.begin() + long(at), data.begin() + long(at + n));
+    }
+    g.push_back(0);
+  }
+  g.push_back(0x3B);
+  return g;
+}
 
 class ImageResourceTest : public ::testing::Test {
  protected:
@@ -109,6 +148,61 @@ TEST_F(ImageResourceTest, SpriteFilesAreAddedAndReplacedAndBadFilesChangeNothing
   EXPECT_EQ(Real("sprite_replace_sprite", {RValue(1.0), RValue(file)}), 1);
   EXPECT_EQ(data.sprites.Get(1)->originY, 3);
   EXPECT_EQ(Error("sprite_replace_sprite", {RValue(4.0), RValue(file)}), "Trying to replace non-existing sprite.");
+}
+
+TEST_F(ImageResourceTest, PictureFilesBecomeSpritesFramesAndStrips) {
+  CTestDir dir;
+  const uint8_t palette[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  std::vector<uint8_t> gif = Gif(2, 2, palette, {{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 3, 2, 3}});
+  ASSERT_TRUE(platform::WriteWholeFile(dir / "anim.GIF", gif));
+  ASSERT_EQ(Real("sprite_add", {RValue(dir / "anim.GIF"), RValue(1.0), RValue(0.0), RValue(0.0), RValue(1.0),
+                                RValue(0.0)}),
+            1);
+  EXPECT_EQ(Real("sprite_get_number", {RValue(1.0)}), 3);
+  const CSprite& anim = *data.sprites.Get(1);
+  EXPECT_EQ(anim.images[0].Pixel(1, 1), 0xFFFF0000u);
+  EXPECT_EQ(anim.images[1].Pixel(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(anim.images[2].Pixel(1, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(anim.originX, 1);
+
+  // A strip with alpha, cut in four; the key colour is the bottom-left pixel.
+  TBitmap32 strip(8, 2);
+  for (int x = 0; x < 8; ++x) {
+    strip.SetPixel(x, 0, 0x80000000u | uint32_t(x * 30));
+    strip.SetPixel(x, 1, 0xFF00FF00u);
+  }
+  ASSERT_TRUE(platform::WriteWholeFile(dir / "strip.png", EncodePNG(strip)));
+  ASSERT_EQ(Real("sprite_add", {RValue(dir / "strip.png"), RValue(4.0), RValue(0.0), RValue(0.0), RValue(0.0),
+                                RValue(0.0)}),
+            2);
+  const CSprite& cut = *data.sprites.Get(2);
+  ASSERT_EQ(cut.images.size(), 4u);
+  EXPECT_EQ(cut.images[3].Width(), 2);
+  EXPECT_EQ(cut.images[3].Pixel(1, 0), 0x80000000u | 210u);
+  EXPECT_EQ(cut.images[3].Pixel(0, 1), 0xFF00FF00u);
+  // With the background removed the bottom row goes transparent.
+  ASSERT_EQ(Real("sprite_replace", {RValue(2.0), RValue(dir / "strip.png"), RValue(2.0), RValue(1.0), RValue(0.0),
+                                    RValue(0.0), RValue(0.0)}),
+            1);
+  EXPECT_EQ(cut.images.size(), 2u);
+  EXPECT_EQ(cut.images[0].Pixel(0, 1) >> 24, 0u);
+
+  // Unreadable pictures: nothing added, nothing replaced, no index used.
+  WriteText(dir / "bad.png", "garbage");
+  EXPECT_EQ(Real("sprite_add", {RValue(dir / "bad.png"), RValue(1.0)}), -1);
+  EXPECT_EQ(Real("sprite_replace", {RValue(2.0), RValue(dir / "none.bmp"), RValue(1.0)}), 0);
+  EXPECT_EQ(cut.images.size(), 2u);
+  EXPECT_EQ(Error("sprite_replace", {RValue(7.0), RValue(dir / "strip.png")}), "Trying to replace non-existing sprite.");
+  ASSERT_TRUE(platform::WriteWholeFile(dir / "b.bmp", strip.SaveBMP()));
+  EXPECT_EQ(Real("background_add", {RValue(dir / "b.bmp"), RValue(0.0), RValue(0.0)}), 1);
+  EXPECT_EQ(data.backgrounds.Get(1)->image.Width(), 8);
+  EXPECT_EQ(Real("sprite_add", {RValue(dir / "b.bmp"), RValue(1.0)}), 3);
+
+  // A background losing its picture to a bad file is left empty.
+  EXPECT_EQ(Real("background_replace", {RValue(1.0), RValue(dir / "bad.png")}), 0);
+  EXPECT_EQ(Real("background_get_width", {RValue(1.0)}), 0);
+  EXPECT_EQ(Error("background_replace", {RValue(5.0), RValue(dir / "b.bmp")}),
+            "Trying to replace non-existing background.");
 }
 
 }  // namespace
