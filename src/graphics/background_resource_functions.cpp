@@ -7,6 +7,7 @@
 #include "graphics/backgrounds.h"
 #include "graphics/image_resource_functions.h"
 #include "graphics/picture_images.h"
+#include "graphics/textures.h"
 #include "platform/game_paths.h"
 #include "script/function_table.h"
 
@@ -148,7 +149,17 @@ VQ_HANDLER(F_background_replace) {
   result.SetReal(ok ? 1 : 0);
 }
 
+VQ_HANDLER(F_background_set_alpha_from_background) {
+  CBackground* b = BackgroundArg(args[0]);
+  const CBackground* from = BackgroundArg(args[1]);
+  if (!b || !from) return;
+  TBitmap32 source = from->image;
+  AlphaFromImage(b->image, source);
+  CreateBackgroundTexture(*b);
+}
+
 const RFunctionEntry kBackgroundFunctions[] = {
+    {"background_set_alpha_from_background", F_background_set_alpha_from_background, 2},
     {"background_add", F_background_add, 3},
     {"background_replace", F_background_replace, 4},
     {"background_exists", F_background_exists, 1},

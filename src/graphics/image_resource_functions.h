@@ -9,3 +9,7 @@ struct RFunctionEntry;
 
 std::span<const RFunctionEntry> SpriteResourceFunctions();
 std::span<const RFunctionEntry> BackgroundResourceFunctions();
+// Sprites and backgrounds made from the screen and from surfaces.
+std::span<const RFunctionEntry> ImageGrabFunctions();
+// sprite_save, sprite_save_strip and background_save.
+std::span<const RFunctionEntry> ImageSaveFunctions();

@@ -50,3 +50,17 @@ bool LoadPictureImages(const std::string& hostPath, int64_t count, bool removeBa
   out = std::move(images);
   return true;
 }
+
+TBitmap32 Stretched(const TBitmap32& image, int w, int h) {
+  if (w < 1 || h < 1 || (image.Width() == w && image.Height() == h) || image.Empty()) return image;
+  TBitmap32 out(w, h);
+  double fx = double(w) / image.Width(), fy = double(h) / image.Height();
+  for (int y = 0; y < h; ++y) {
+    int sy = int(y / fy);
+    for (int x = 0; x < w; ++x) {
+      uint32_t p = image.Pixel(int(x / fx), sy);
+      out.SetPixel(x, y, (p >> 24) == 0 ? 0u : p);
+    }
+  }
+  return out;
+}

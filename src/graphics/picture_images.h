@@ -15,3 +15,7 @@ bool LoadPictureImages(const std::string& hostPath, int64_t count, bool removeBa
 // The preparation every grabbed or loaded image gets: the bottom-left colour
 // keyed out, edges smoothed, then the keyed pixels filled from neighbours.
 void PrepareImage(TBitmap32& image, bool removeBack, bool smooth);
+// The image resized to w x h by picking the nearest pixel below (no
+// filtering); a transparent source pixel gives transparent black. Returned
+// unchanged when w or h is below 1 or the size is already w x h.
+TBitmap32 Stretched(const TBitmap32& image, int w, int h);

@@ -17,4 +17,6 @@ void RegisterResourceDrawFunctions() {
   RegisterFunctionTable(TextFunctions());
   RegisterFunctionTable(SpriteResourceFunctions());
   RegisterFunctionTable(BackgroundResourceFunctions());
+  RegisterFunctionTable(ImageGrabFunctions());
+  RegisterFunctionTable(ImageSaveFunctions());
 }

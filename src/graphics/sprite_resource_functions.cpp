@@ -7,6 +7,7 @@
 #include "graphics/image_resource_functions.h"
 #include "graphics/picture_images.h"
 #include "graphics/sprites.h"
+#include "graphics/textures.h"
 #include "platform/game_paths.h"
 #include "script/function_table.h"
 
@@ -161,7 +162,54 @@ VQ_HANDLER(F_sprite_replace) {
   result.SetReal(1);
 }
 
+// Textures again, and masks as after an automatic precise build with the
+// sprite's own separate-masks flag.
+void ImagesChanged(CSprite& s) {
+  s.BuildMasks(s.separateMasks, RMaskParams{});
+  CreateSpriteTextures(s);
+}
+
+VQ_HANDLER(F_sprite_collision_mask) {
+  CSprite* s = SpriteArg(args[0]);
+  if (!s) return ReportError("Trying to set collision mode for non-existing sprite.", false);
+  int64_t mode = Int(args[2]);
+  RMaskParams p;
+  p.boxKind = mode == 0 ? kBoxAutomatic : mode == 1 ? kBoxFullImage : kBoxManual;
+  p.manual = {RoundToInt32(args[3].real), RoundToInt32(args[4].real), RoundToInt32(args[5].real),
+              RoundToInt32(args[6].real)};
+  p.shape = RoundToInt32(args[7].real);
+  p.tolerance = RoundToInt32(args[8].real);
+  s->BuildMasks(IsTrue(args[1]), p);
+}
+
+// Every subimage of the second sprite, stretched to the first one's size,
+// appended to the first.
+VQ_HANDLER(F_sprite_merge) {
+  CSprite* to = SpriteArg(args[0]);
+  if (!to) return ReportError("Trying to merge to non-existing sprite.", false);
+  const CSprite* from = SpriteArg(args[1]);
+  if (!from) return ReportError("Trying to merge from non-existing sprite.", false);
+  int w = to->Width(), h = to->Height();
+  std::vector<TBitmap32> added;
+  for (const TBitmap32& image : from->images) added.push_back(Stretched(image, w, h));
+  for (TBitmap32& image : added) to->images.push_back(std::move(image));
+  ImagesChanged(*to);
+}
+
+VQ_HANDLER(F_sprite_set_alpha_from_sprite) {
+  CSprite* s = SpriteArg(args[0]);
+  const CSprite* from = SpriteArg(args[1]);
+  if (!s || !from || from->images.empty()) return;
+  // A copy, so that a sprite may take its alpha from itself.
+  std::vector<TBitmap32> sources = from->images;
+  for (size_t i = 0; i < s->images.size(); ++i) AlphaFromImage(s->images[i], sources[i % sources.size()]);
+  CreateSpriteTextures(*s);
+}
+
 const RFunctionEntry kSpriteFunctions[] = {
+    {"sprite_collision_mask", F_sprite_collision_mask, 9},
+    {"sprite_merge", F_sprite_merge, 2},
+    {"sprite_set_alpha_from_sprite", F_sprite_set_alpha_from_sprite, 2},
     {"sprite_add", F_sprite_add, 6},
     {"sprite_replace", F_sprite_replace, 7},
     {"sprite_exists", F_sprite_exists, 1},

@@ -166,6 +166,9 @@ TEST_F(SecureModeWrites, EveryWritingFunctionIsRefusedANameWithAFolder) {
       {"surface_save_part", {0.0, back, 0.0, 0.0, 4.0, 4.0}, "In secure mode you cannot save surface to file " + back},
       {"game_save", {out}, "In secure mode you cannot save game to file " + out},
       {"action_save_game", {back}, "In secure mode you cannot save game to file " + back},
+      {"sprite_save", {0.0, 0.0, out}, "In secure mode you cannot save sprite to file " + out},
+      {"sprite_save_strip", {0.0, back}, "In secure mode you cannot save sprite to file " + back},
+      {"background_save", {0.0, out}, "In secure mode you cannot save background to file " + out},
   };
   // Every function registered as writing has its case, so a new one cannot
   // be left out.

@@ -70,7 +70,9 @@ class ImageResourceTest : public ::testing::Test {
   void TearDown() override { SetGameData(nullptr); }
 
   static RCallResult Call(const char* name, const std::vector<RValue>& args) {
-    return CallBuiltin({SpriteResourceFunctions(), BackgroundResourceFunctions()}, name, args);
+    return CallBuiltin(
+        {SpriteResourceFunctions(), BackgroundResourceFunctions(), ImageGrabFunctions(), ImageSaveFunctions()}, name,
+        args);
   }
   static double Real(const char* name, const std::vector<RValue>& args) { return Call(name, args).value.real; }
   static std::string Error(const char* name, const std::vector<RValue>& args) { return Call(name, args).error; }
@@ -203,6 +205,86 @@ TEST_F(ImageResourceTest, PictureFilesBecomeSpritesFramesAndStrips) {
   EXPECT_EQ(Real("background_get_width", {RValue(1.0)}), 0);
   EXPECT_EQ(Error("background_replace", {RValue(5.0), RValue(dir / "b.bmp")}),
             "Trying to replace non-existing background.");
+}
+
+TEST_F(ImageResourceTest, MergingStretchesAndAlphaComesFromBrightness) {
+  auto small = std::make_unique<CSprite>();
+  small->images.assign(1, TBitmap32(2, 2));
+  small->images[0].PixelVector() = {0xFF0000FFu, 0x00000000u, 0xFF808080u, 0xFFFFFFFFu};
+  data.sprites.Add(std::move(small), "spr_small");
+  EXPECT_EQ(Error("sprite_merge", {RValue(5.0), RValue(1.0)}), "Trying to merge to non-existing sprite.");
+  EXPECT_EQ(Error("sprite_merge", {RValue(0.0), RValue(5.0)}), "Trying to merge from non-existing sprite.");
+  Call("sprite_merge", {RValue(0.0), RValue(1.0)});
+  const CSprite& a = *data.sprites.Get(0);
+  ASSERT_EQ(a.images.size(), 3u);
+  ASSERT_EQ(a.images[2].Width(), 8);
+  EXPECT_EQ(a.images[2].Pixel(3, 0), 0xFF0000FFu);
+  EXPECT_EQ(a.images[2].Pixel(4, 0), 0u);  // transparent source: transparent black
+  EXPECT_EQ(a.images[2].Pixel(7, 5), 0xFFFFFFFFu);
+  Call("sprite_merge", {RValue(1.0), RValue(1.0)});
+  EXPECT_EQ(data.sprites.Get(1)->images.size(), 2u);
+
+  Call("sprite_set_alpha_from_sprite", {RValue(1.0), RValue(1.0)});
+  const TBitmap32& own = data.sprites.Get(1)->images[0];
+  EXPECT_EQ(own.Pixel(0, 0) >> 24, 255u * 255 / 765);
+  EXPECT_EQ(own.Pixel(1, 1) >> 24, 255u);
+}
+
+TEST_F(ImageResourceTest, CollisionMasksAreRebuiltAsAsked) {
+  EXPECT_EQ(Error("sprite_collision_mask", {RValue(4.0)}), "Trying to set collision mode for non-existing sprite.");
+  Call("sprite_collision_mask", {RValue(0.0), RValue(1.0), RValue(2.0), RValue(1.0), RValue(2.0), RValue(3.0),
+                                 RValue(4.0), RValue(1.0), RValue(0.0)});
+  const CSprite& s = *data.sprites.Get(0);
+  EXPECT_TRUE(s.separateMasks);
+  EXPECT_EQ(s.masks.size(), 2u);
+  EXPECT_EQ(Real("sprite_get_bbox_left", {RValue(0.0)}), 1);
+  EXPECT_EQ(Real("sprite_get_bbox_bottom", {RValue(0.0)}), 4);
+}
+
+TEST_F(ImageResourceTest, SavedPicturesReadBackAndBadCallsWriteNothing) {
+  CTestDir dir;
+  data.sprites.Get(0)->images[1].SetPixel(0, 0, 0x40FF0000u);
+  Call("sprite_save", {RValue(0.0), RValue(1.0), RValue(dir / "one.PNG")});
+  std::vector<uint8_t> bytes;
+  TBitmap32 back;
+  ASSERT_TRUE(platform::ReadWholeFile(dir / "one.PNG", bytes));
+  ASSERT_TRUE(DecodePicture(bytes.data(), bytes.size(), back));
+  EXPECT_EQ(back, data.sprites.Get(0)->images[1]);
+
+  Call("sprite_save_strip", {RValue(0.0), RValue(dir / "strip.bmp")});
+  ASSERT_TRUE(platform::ReadWholeFile(dir / "strip.bmp", bytes));
+  EXPECT_EQ(bytes[1], 'P');  // PNG whatever the name says
+  ASSERT_TRUE(DecodePicture(bytes.data(), bytes.size(), back));
+  EXPECT_EQ(back.Width(), 16);
+  EXPECT_EQ(back.Pixel(8, 0), 0x40FF0000u);
+
+  Call("background_save", {RValue(0.0), RValue(dir / "bg.bmp")});
+  ASSERT_TRUE(platform::ReadWholeFile(dir / "bg.bmp", bytes));
+  EXPECT_EQ(bytes[0], 'B');
+
+  EXPECT_EQ(Error("sprite_save", {RValue(4.0), RValue(0.0), RValue(dir / "x.png")}),
+            "Trying to save non-existing sprite bitmap.");
+  EXPECT_EQ(Error("sprite_save", {RValue(0.0), RValue(0.0), RValue("")}),
+            "Trying to save sprite bitmap to empty image file name.");
+  EXPECT_EQ(Error("sprite_save", {RValue(0.0), RValue(2.0), RValue(dir / "x.png")}), "");
+  EXPECT_FALSE(platform::FileExists(dir / "x.png"));
+  EXPECT_EQ(Error("background_save", {RValue(3.0), RValue(dir / "x.png")}),
+            "Trying to save non-existing background bitmap.");
+  EXPECT_EQ(Error("background_save", {RValue(0.0), RValue(0.0)}),
+            "Trying to save background bitmap to empty image file name.");
+}
+
+TEST_F(ImageResourceTest, GrabsWithoutAPictureGiveEmptyImages) {
+  EXPECT_EQ(Error("sprite_add_from_screen", {RValue(3.0)}), "Trying to add to non-existing sprite.");
+  EXPECT_EQ(Error("sprite_add_from_surface", {RValue(3.0)}), "Trying to add to non-existing sprite.");
+  ASSERT_EQ(Real("sprite_create_from_surface", {RValue(99.0), RValue(0.0), RValue(0.0), RValue(4.0), RValue(4.0),
+                                                RValue(0.5), RValue(0.5), RValue(1.0), RValue(2.0)}),
+            1);
+  ASSERT_EQ(data.sprites.Get(1)->images.size(), 1u);
+  EXPECT_TRUE(data.sprites.Get(1)->images[0].Empty());
+  EXPECT_EQ(data.sprites.Get(1)->originY, 2);
+  EXPECT_EQ(Real("background_create_from_surface", {RValue(99.0)}), 1);
+  EXPECT_TRUE(data.backgrounds.Get(1)->image.Empty());
 }
 
 }  // namespace
