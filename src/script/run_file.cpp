@@ -9,7 +9,7 @@
 #include "script/number_text.h"
 #include "script/run_file.h"
 #include "script/variables.h"
-#include "script/world_interface.h"
+#include "script/simple_world.h"
 
 namespace {
 

@@ -210,8 +210,12 @@ TEST_F(SecureModeWrites, EveryWritingFunctionIsRefusedANameWithAFolder) {
 // registered as writing, fails the test.
 TEST_F(SecureModeWrites, NoRegisteredFunctionWritesOutsideInSecureMode) {
   // These change the store by design: the game's own registry key stays
-  // writable in secure mode (asking for a value creates the key).
-  const std::set<std::string> storeWriters = {"registry_write_string", "registry_write_real", "registry_exists"};
+  // writable in secure mode (asking for a value creates the key), and so
+  // does the game's high-score table, which lives in the store.
+  const std::set<std::string> storeWriters = {
+      "registry_write_string", "registry_write_real", "registry_exists",        "highscore_add",
+      "highscore_add_current", "highscore_clear",     "highscore_show",         "highscore_show_ext",
+      "action_highscore_show", "action_highscore_clear"};
   const std::vector<RValue> names = {Outside("w.png"), "sub\\w.bmp"};
   auto calls = [&](int32_t id) {
     int argc = BuiltinArgumentCount(id);

@@ -15,7 +15,7 @@
 #include "script/interpreter.h"
 #include "script/script_init.h"
 #include "script/variables.h"
-#include "script/world_interface.h"
+#include "script/simple_world.h"
 
 struct RRun {
   bool compiled = false;
