@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gamedata/background.h"
 #include "gamedata/game_data.h"
+#include "graphics/background_gradient.h"
 #include "graphics/backgrounds.h"
 #include "graphics/image_resource_functions.h"
 #include "graphics/picture_images.h"
@@ -98,6 +100,19 @@ VQ_HANDLER(F_background_create_color) {
   result.SetReal(list->AddNew(std::move(b), "__newbackground"));
 }
 
+// background_create_gradient(w, h, col1, col2, kind)
+VQ_HANDLER(F_background_create_gradient) {
+  ResourceList<CBackground>* list = Backgrounds();
+  if (!list) return result.SetReal(-1);
+  int64_t w = Int(args[0]), h = Int(args[1]);
+  auto b = std::make_unique<CBackground>();
+  if (w <= kMaxSide && h <= kMaxSide)
+    b->image = GradientPicture(int(std::max<int64_t>(w, -1)), int(std::max<int64_t>(h, -1)),
+                               RoundToInt32(args[2].real), RoundToInt32(args[3].real), RoundToInt32(args[4].real));
+  CreateBackgroundTexture(*b);
+  result.SetReal(list->AddNew(std::move(b), "__newbackground"));
+}
+
 VQ_HANDLER(F_background_add_background) {
   ResourceList<CBackground>* list = Backgrounds();
   result.SetReal(-1);
@@ -171,6 +186,7 @@ const RFunctionEntry kBackgroundFunctions[] = {
     {"background_duplicate", F_background_duplicate, 1},
     {"background_assign", F_background_assign, 2},
     {"background_create_color", F_background_create_color, 3},
+    {"background_create_gradient", F_background_create_gradient, 5},
     {"background_add_background", F_background_add_background, 1},
     {"background_replace_background", F_background_replace_background, 2},
 };

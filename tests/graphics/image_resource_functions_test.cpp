@@ -133,6 +133,31 @@ TEST_F(ImageResourceTest, ColourBackgroundsAreOpaqueGameColours) {
   EXPECT_TRUE(data.backgrounds.Get(2)->image.Empty());
 }
 
+TEST_F(ImageResourceTest, GradientsRunFromTheFirstColourToTheSecond) {
+  auto picture = [&](double w, double h, double col1, double col2, double kind) -> const TBitmap32& {
+    int64_t i = int64_t(Real("background_create_gradient", {RValue(w), RValue(h), RValue(col1), RValue(col2), RValue(kind)}));
+    return data.backgrounds.Get(i)->image;
+  };
+  auto grey = [](uint32_t v) { return 0xFF000000u | v << 16 | v << 8 | v; };
+  const TBitmap32& across = picture(4, 2, 0, 0xFFFFFF, 0);
+  EXPECT_EQ(across.Pixel(0, 1), grey(0));
+  EXPECT_EQ(across.Pixel(1, 0), grey(64));
+  EXPECT_EQ(across.Pixel(2, 1), grey(128));  // 127.5: ties to even
+  EXPECT_EQ(across.Pixel(3, 0), grey(191));
+  const TBitmap32& down = picture(2, 4, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(down.Pixel(1, 3), grey(191));
+  const TBitmap32& boxes = picture(4, 4, 0, 0xFFFFFF, 2);
+  EXPECT_EQ(boxes.Pixel(0, 0), grey(0));
+  EXPECT_EQ(boxes.Pixel(1, 2), grey(128));
+  const TBitmap32& corner = picture(4, 4, 0, 0xFFFFFF, 8);
+  EXPECT_EQ(corner.Pixel(0, 0), grey(191));
+  EXPECT_EQ(corner.Pixel(3, 3), grey(0));
+  // Any other kind is the first colour alone; colours are game colours.
+  const TBitmap32& plain = picture(0, 3, 0x0000FF, 0, 99);
+  ASSERT_EQ(plain.Width(), 1);
+  EXPECT_EQ(plain.Pixel(0, 2), 0xFFFF0000u);
+}
+
 TEST_F(ImageResourceTest, SpriteFilesAreAddedAndReplacedAndBadFilesChangeNothing) {
   CTestDir dir;
   std::string file = dir / "s.vqspr";
