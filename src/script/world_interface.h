@@ -1,6 +1,6 @@
 // ICodeWorld: everything the code layer needs from the running game (the
-// room's instances, their variables, resources, extension functions, the
-// place of the running action and the player-facing side of errors). The
+// room's instances, their variables, resources, the place of the running
+// action and the player-facing side of errors). The
 // world implements it with its real instances; script/simple_world is a
 // small stand-alone implementation for running code without a game.
 #pragma once
@@ -41,12 +41,6 @@ class ICodeWorld {
   // order objects, sprites, sounds, backgrounds, paths, fonts, time lines,
   // scripts, rooms, then trigger constant names.
   virtual bool FindResource(const std::string& /*name*/, double& /*index*/) { return false; }
-  // Extension functions: index or -1; their argument count; a call (false
-  // when refused).
-  virtual int32_t FindExtensionFunction(const std::string& /*name*/) { return -1; }
-  virtual int32_t ExtensionArgumentCount(int32_t /*index*/) { return -100; }
-  virtual bool CallExtension(int32_t /*index*/, int /*argc*/, RValue* /*args*/, RValue& /*result*/) { return false; }
-
   // --- error reports ------------------------------------------------------
   virtual std::string EventDescription(int32_t type, int32_t number) {
     return "event " + std::to_string(type) + ", " + std::to_string(number);
