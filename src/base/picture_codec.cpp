@@ -41,8 +41,23 @@ std::vector<uint8_t> EncodePNG(const TBitmap32& b) {
   return out;
 }
 
+namespace {
+// Pictures are decoded whole into memory: a header that promises more
+// pixels than any game picture has (a corrupt or hostile file) is refused
+// before the decoder allocates for it.
+constexpr uint64_t kMaxPicturePixels = uint64_t(1) << 26;
+
+bool SizeAcceptable(const uint8_t* data, size_t n, uint64_t frames) {
+  int w = 0, h = 0, comp = 0;
+  // A header the size probe cannot read is left to the decoder to judge.
+  if (!stbi_info_from_memory(data, int(n), &w, &h, &comp)) return true;
+  return uint64_t(w < 0 ? -int64_t(w) : w) * uint64_t(h < 0 ? -int64_t(h) : h) * frames <= kMaxPicturePixels;
+}
+}  // namespace
+
 bool DecodePicture(const uint8_t* data, size_t n, TBitmap32& out) {
   if (data == nullptr || n == 0 || n > size_t(INT_MAX)) return false;
+  if (!SizeAcceptable(data, n, 1)) return false;
   int w = 0, h = 0, comp = 0;
   stbi_uc* px = stbi_load_from_memory(data, int(n), &w, &h, &comp, 4);
   if (px == nullptr) return false;
@@ -59,6 +74,8 @@ bool DecodePicture(const uint8_t* data, size_t n, TBitmap32& out) {
 
 bool DecodeGifFrames(const uint8_t* data, size_t n, uint32_t fill, std::vector<TBitmap32>& frames) {
   if (data == nullptr || n == 0 || n > size_t(INT_MAX)) return false;
+  // Every frame takes at least a dozen bytes of the file.
+  if (!SizeAcceptable(data, n, n / 12 + 1)) return false;
   int w = 0, h = 0, z = 0, comp = 0;
   int* delays = nullptr;
   stbi_uc* px = stbi_load_gif_from_memory(data, int(n), &delays, &w, &h, &z, &comp, 4);

@@ -31,8 +31,13 @@ bool LoadPictureImages(const std::string& hostPath, int64_t count, bool removeBa
                        std::vector<TBitmap32>& out) {
   std::vector<uint8_t> bytes;
   if (!platform::ReadWholeFile(hostPath, bytes)) return false;
+  return PictureImagesFromBytes(bytes, EndsWithGif(hostPath), count, removeBack, smooth, out);
+}
+
+bool PictureImagesFromBytes(const std::vector<uint8_t>& bytes, bool gif, int64_t count, bool removeBack, bool smooth,
+                            std::vector<TBitmap32>& out) {
   std::vector<TBitmap32> images;
-  if (EndsWithGif(hostPath)) {
+  if (gif) {
     if (!DecodeGifFrames(bytes.data(), bytes.size(), kFill, images) || images.empty()) return false;
   } else {
     TBitmap32 picture;

@@ -12,6 +12,9 @@
 // as 1). False, with `out` untouched, when the file is missing or unreadable.
 bool LoadPictureImages(const std::string& hostPath, int64_t count, bool removeBack, bool smooth,
                        std::vector<TBitmap32>& out);
+// The same from the file's bytes; `gif` says the name ends in ".gif".
+bool PictureImagesFromBytes(const std::vector<uint8_t>& bytes, bool gif, int64_t count, bool removeBack, bool smooth,
+                            std::vector<TBitmap32>& out);
 // The preparation every grabbed or loaded image gets: the bottom-left colour
 // keyed out, edges smoothed, then the keyed pixels filled from neighbours.
 void PrepareImage(TBitmap32& image, bool removeBack, bool smooth);
