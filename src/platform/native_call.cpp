@@ -2,6 +2,8 @@
 
 #include <ffi.h>
 
+#include <cstdint>
+
 namespace platform {
 
 bool CallNative(void* entry, bool calleeCleans, const std::vector<RNativeArgument>& arguments, bool stringResult,
