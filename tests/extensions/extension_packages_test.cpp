@@ -68,7 +68,7 @@ TEST_F(ExtensionPackagesTest, ScriptSectionsBecomeFunctionsWithArgumentsAndConst
   EXPECT_EQ(Eval("ext_again(1, 0)").result.real, 2);  // both names get the section
   EXPECT_EQ(Eval("ext_greet('you')").result.str, "hi you");
   // The argument checks of any function: the declared count.
-  RRun wrong = Run("x = ext_twice(1)");
+  RRun wrong = Run("v = ext_twice(1)");
   EXPECT_FALSE(wrong.compiled);
   EXPECT_NE(wrong.error.find("Wrong number of arguments to function or script."), std::string::npos) << wrong.error;
   // The argument slots of the caller are restored after the call.
@@ -82,7 +82,7 @@ TEST_F(ExtensionPackagesTest, FailuresOfCallsCarryTheirTexts) {
           {Function("ext_bad", 0, 0, "bad"), Function("ext_empty", 1, 0, "missing"),
            Function("ext_last", 2, 0, "last")});
   ASSERT_TRUE(Prepare());
-  RRun bad = Run("x = ext_bad()");
+  RRun bad = Run("v = ext_bad()");
   EXPECT_EQ(bad.error.rfind("In extension function ext_bad:\r", 0), 0u) << bad.error;
   // A function without code (no section, or only a last line without a
   // carriage return) fails with no text of its own.

@@ -95,14 +95,14 @@ TEST_F(ExternalFunctionsTest, DefinitionErrors) {
     std::string program;
     std::string error;
   } cases[] = {
-      {"x = external_define(" + library + ", 'vq_add', 0, 0)", "Wrong number of arguments to external_define()"},
-      {"x = " + Define("vq_add", "0, 0, 2, 0"), "Wrong number of arguments to external_define()"},
-      {"x = " + Define("vq_add", "0, 0, 1, 0, 0"), "Wrong number of arguments to external_define()"},
-      {"x = " + Define("vq_add", "0, 0, 5, 0, 0, 1, 0, 0"),
+      {"v = external_define(" + library + ", 'vq_add', 0, 0)", "Wrong number of arguments to external_define()"},
+      {"v = " + Define("vq_add", "0, 0, 2, 0"), "Wrong number of arguments to external_define()"},
+      {"v = " + Define("vq_add", "0, 0, 1, 0, 0"), "Wrong number of arguments to external_define()"},
+      {"v = " + Define("vq_add", "0, 0, 5, 0, 0, 1, 0, 0"),
        "DLL functions with more than 4 arguments cannot have string arguments"},
-      {"x = " + Define("no_such_function", "0, 0, 0"), "Error defining an external function."},
-      {"x = external_define('no_such_library.dll', 'f', 0, 0, 0)", "Error defining an external function."},
-      {"x = external_define0('no_such_library.dll', 'f', 0)", "Error defining an external function."},
+      {"v = " + Define("no_such_function", "0, 0, 0"), "Error defining an external function."},
+      {"v = external_define('no_such_library.dll', 'f', 0, 0, 0)", "Error defining an external function."},
+      {"v = external_define0('no_such_library.dll', 'f', 0)", "Error defining an external function."},
   };
   for (const auto& c : cases) EXPECT_EQ(Error(c.program), c.error) << c.program;
   EXPECT_EQ(Value(Define("no_such_function", "0, 0, 0")).real, -1);
@@ -142,7 +142,7 @@ TEST_F(ExternalFunctionsTest, AWindowsNameFindsTheLibraryForThisSystem) {
 TEST_F(ExternalFunctionsTest, AWindowsLibraryIsRefusedWithItsReason) {
   CTestDir dir;
   WriteText(dir / "win.dll", std::string("MZ\x90\0\3\0\0\0", 8));
-  std::string error = Error("x = external_define0('" + (dir / "win.dll") + "', 'f', 0)");
+  std::string error = Error("v = external_define0('" + (dir / "win.dll") + "', 'f', 0)");
   EXPECT_EQ(error.rfind("Error defining an external function.\r", 0), 0u) << error;
   EXPECT_NE(error.find("is a Windows library"), std::string::npos) << error;
 }
@@ -153,7 +153,7 @@ TEST_F(ExternalFunctionsTest, SecureModeRefusesEveryFunction) {
   for (const RFunctionEntry& e : ExternalFunctions()) {
     std::string args = e.argc < 0 ? "0, 0, 0, 0, 0" : "";
     for (int i = 0; i < e.argc; ++i) args += i ? ", 0" : (e.argc > 1 ? library : std::string("0"));
-    std::string program = std::string("x = ") + e.name + "(" + args + ")";
+    std::string program = std::string("v = ") + e.name + "(" + args + ")";
     EXPECT_EQ(Error(program), "In secure mode you cannot use DLLs") << program;
   }
   EXPECT_EQ(Value("external_call0(" + std::to_string(int(id.real)) + ")").real, 0);
