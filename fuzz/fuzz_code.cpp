@@ -11,6 +11,7 @@
 #include "script/function_registry.h"
 #include "script/interpreter.h"
 #include "script/script_init.h"
+#include "script/simple_world.h"
 #include "script/variables.h"
 #include "script/world_interface.h"
 
