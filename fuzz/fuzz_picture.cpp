@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <stb/stb_image.h>
+
 #include "base/picture_codec.h"
 #include "gamedata/sprite.h"
 #include "graphics/picture_images.h"
@@ -13,6 +15,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   uint8_t choice = data[0];
+  // Pictures the runner accepts may hold tens of millions of pixels; those
+  // only measure speed, so the fuzzer keeps to ones it can try many times.
+  int w = 0, h = 0, comp = 0;
+  if (stbi_info_from_memory(data + 1, int(size - 1), &w, &h, &comp) && int64_t(w) * int64_t(h) > (int64_t(1) << 18)) return 0;
   std::vector<uint8_t> bytes(data + 1, data + size);
   std::vector<TBitmap32> images;
   bool gif = (choice & 1) != 0;
