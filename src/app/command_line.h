@@ -11,6 +11,7 @@ struct RunnerOptions {
   bool headless = false;
   long long steps = -1;  // -1: no limit
   bool noWait = false;
+  bool debug = false;  // play in debug mode, whatever the game's own flag says
   bool haveSeed = false;
   long long seed = 0;
   std::string frames;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "debugger/debugger.h"
 #include "input/input.h"
 #include "input/scripted_input.h"
 #include "platform/termination.h"
@@ -41,6 +42,8 @@ void Pump(bool waiting) {
     if (waiting) s.script->DeliverWaiting(InputSink());
   }
   RefreshMousePosition();
+  // The debug window is drawn, and what the author asked in it done, here.
+  DebuggerFrame();
   // Asked to end from outside (SIGTERM, SIGINT, SIGHUP): as game_end.
   if (platform::TerminationRequested() && PendingRequest() != kRequestEndAfterError) SetPendingRequest(kRequestEnd);
   s.inPump = false;
@@ -70,6 +73,8 @@ bool StartInput(bool closeAsEscape, std::string& error) {
   platform::IJoysticks* joysticks = s.system;
   if (!o.script.empty()) {
     auto script = std::make_unique<CScriptedInput>();
+    // Debug commands are read only in debug mode, where the debugger runs them.
+    if (DebuggerEnabled()) script->SetCommandHandlers(CheckDebugCommand, RunDebugCommand);
     if (!script->Load(o.script, error)) return false;
     s.script = std::move(script);
     joysticks = s.script.get();

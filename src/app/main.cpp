@@ -12,7 +12,9 @@
 #include "gamedata/runner_mark.h"
 #include "graphics/game_window.h"
 #include "platform/dialogs.h"
+#include "platform/debug_window.h"
 #include "platform/opengl/gl_device.h"
+#include "platform/sdl/debug_window_sdl.h"
 #include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_dialogs.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
   if (!options.headless) {
     platform::sdl::InstallAudioDevice();
     SetPictureWindowFactory(platform::sdl::CreatePictureWindow);
+    platform::SetDebugWindowFactory(platform::sdl::CreateDebugWindow);
   }
   SetGameWindowFactory([](const platform::RWindowRequest& r, std::string& error) {
     return platform::sdl::OpenSDLGameWindow(r, &platform::gl::CreateGLDevice, error);

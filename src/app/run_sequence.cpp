@@ -12,6 +12,7 @@
 #include <random>
 
 #include "app/command_line.h"
+#include "app/debug_session.h"
 #include "app/exec_game.h"
 #include "app/reference_pages.h"
 #include "app/input_session.h"
@@ -23,6 +24,7 @@
 #include "app/secure_mode.h"
 #include "app/temp_folder.h"
 #include "base/random.h"
+#include "debugger/debugger.h"
 #include "gamedata/game_loader.h"
 #include "gamedata/helper_library.h"
 #include "graphics/draw_functions.h"
@@ -86,6 +88,7 @@ void AttachGame(CGameData& data, const RunnerOptions& o) {
   SetWaitIdle([] {
     if (LoopHooks().processMessages) LoopHooks().processMessages();
   });
+  if (data.debugMode || o.debug) EnableDebugger();
 }
 
 using LoadFn = std::function<LoadResult(CGameData&, const LoadHooks&)>;
@@ -94,7 +97,7 @@ using LoadFn = std::function<LoadResult(CGameData&, const LoadHooks&)>;
 // false when the run ended on a failure (already shown). `announce` shows
 // the loading steps.
 bool LoadAndRun(const LoadFn& load, CGameData& data, const RunnerOptions& o,
-                const std::function<void()>& play = RunGame, bool announce = true) {
+                const std::function<void()>& play = PlayGame, bool announce = true) {
   ResetRuntime();
   RegisterAllFunctions();
   InputOptions() = RInputOptions{o.headless, o.input, o.record};
@@ -117,16 +120,19 @@ bool LoadAndRun(const LoadFn& load, CGameData& data, const RunnerOptions& o,
     bool prepared = PrepareGame(ctx, progress, failure);
     CloseLoadingWindow();  // also when a step failed before the last one
     if (!prepared) {
+      DisableDebugger();
       if (!failure.empty()) ShowMessage(failure);
       return false;
     }
     play();
   } catch (const std::exception&) {
+    DisableDebugger();
     CloseLoadingWindow();
     AttachWorld(nullptr);
     ShowMessage(msg::kUnexpected);
     return false;
   }
+  DisableDebugger();
   AttachWorld(nullptr);
   SetIncludedFilesForGame(nullptr, {});
   return true;

@@ -100,12 +100,34 @@ std::string Check(const std::vector<std::string>& w) {
     return "unknown joystick event";
   }
   return "is not an event (key_down, key_up, key, char, text, mouse_move, mouse_down, mouse_up, click, wheel, "
-         "close or joy)";
+         "close, joy or debug)";
 }
 
 // -1..1 to 0..65535, the inverse of what the recorder writes.
 uint32_t RawAxis(double v) {
   return uint32_t(std::clamp<long>(std::lround((std::clamp(v, -1.0, 1.0) + 1.0) * 32767.5 - 0.5), 0, 65535));
+}
+
+// The line up to its comment: a `#` inside double quotes (a debug command's
+// code or expression) belongs to the text.
+std::string WithoutComment(const std::string& line, bool quotes) {
+  bool inside = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (quotes && line[i] == '\\' && inside) ++i;
+    else if (quotes && line[i] == '"') inside = !inside;
+    else if (line[i] == '#' && !inside) return line.substr(0, i);
+  }
+  return line;
+}
+
+// Whether the event of a line (after the step and an optional `wait`) is
+// a debug command.
+bool IsDebugLine(const std::string& line) {
+  std::istringstream words(line);
+  std::string step, word;
+  words >> step >> word;
+  if (word == "wait") words >> word;
+  return word == "debug";
 }
 
 }  // namespace
@@ -120,7 +142,8 @@ bool CScriptedInput::Parse(const std::string& text, std::string& error) {
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string body = line.substr(0, line.find('#'));
+    bool debug = IsDebugLine(line);
+    std::string body = WithoutComment(line, debug);
     std::istringstream words(body);
     RScriptedEvent e;
     e.line = number;
@@ -140,6 +163,17 @@ bool CScriptedInput::Parse(const std::string& text, std::string& error) {
       ++skip;
     }
     if (e.words.empty()) return fail("an event is expected");
+    if (debug) {
+      if (e.wait) return fail("debug commands do not wait");
+      std::string rest = Rest(body, skip + 1);
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+      if (!checkCommand_) return fail("debug commands need the game in debug mode (--debug)");
+      std::string why = checkCommand_(rest);
+      if (!why.empty()) return fail("debug " + why);
+      e.words = {"debug", rest};
+      events_.push_back(std::move(e));
+      continue;
+    }
     std::string why = Check(e.words);
     if (!why.empty()) return fail(e.words[0] + " " + why);
     if (e.words[0] == "text" || (e.words[0] == "joy" && e.words[2] == "connect")) {
@@ -180,6 +214,10 @@ bool CScriptedInput::DeliverWaiting(platform::IInputEvents& to) {
 void CScriptedInput::Deliver(const RScriptedEvent& e, platform::IInputEvents& to) {
   const auto& w = e.words;
   const std::string& c = w[0];
+  if (c == "debug") {
+    if (runCommand_) runCommand_(w[1]);
+    return;
+  }
   int k = 0, b = 0;
   if (c == "key_down" || c == "key") KeyCode(w[1], k), to.KeyDown(k);
   if (c == "key_up" || c == "key") KeyCode(w[1], k), to.KeyUp(k);

@@ -21,10 +21,14 @@
 //   52 joy 1 button 3 down     buttons 1..32, down or up
 //   53 joy 1 pov 90            degrees, or `centre`
 //   60 joy 1 disconnect
+//   70 debug pause             a command for the debug window (the rest of
+//                              the line is the command's; `#` inside double
+//                              quotes is no comment there)
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +44,14 @@ struct RScriptedEvent {
 
 class CScriptedInput : public platform::IJoysticks {
  public:
+  // Who reads `debug` lines: `check` says what is wrong with a command
+  // (empty when it can be run), `run` runs it when its step comes. Without
+  // them a script with `debug` lines cannot be read.
+  void SetCommandHandlers(std::function<std::string(const std::string&)> check,
+                          std::function<void(const std::string&)> run) {
+    checkCommand_ = std::move(check);
+    runCommand_ = std::move(run);
+  }
   // False with a message naming the line for a script that cannot be read.
   bool Parse(const std::string& text, std::string& error);
   bool Load(const std::string& file, std::string& error);
@@ -55,6 +67,8 @@ class CScriptedInput : public platform::IJoysticks {
 
  private:
   void Deliver(const RScriptedEvent& e, platform::IInputEvents& to);
+  std::function<std::string(const std::string&)> checkCommand_;
+  std::function<void(const std::string&)> runCommand_;
   std::vector<RScriptedEvent> events_, waits_;
   size_t next_ = 0, nextWait_ = 0;
   bool connected_[2] = {};

@@ -14,6 +14,7 @@
 namespace {
 
 bool g_debugToStdout = false;
+void (*g_debugSink)(const std::string&) = nullptr;
 
 // The text of a value for show_debug_message: a string as it is, a real
 // as `string` writes it.
@@ -23,6 +24,7 @@ void ShowDebugMessage(CInstance*, CInstance*, int, RValue&, RValue* args) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
   }
+  if (g_debugSink) g_debugSink(text);
   WriteLogText(text);
 }
 
@@ -30,6 +32,7 @@ void ShowDebugMessage(CInstance*, CInstance*, int, RValue&, RValue* args) {
 
 bool DebugMessagesToStdout() { return g_debugToStdout; }
 void SetDebugMessagesToStdout(bool on) { g_debugToStdout = on; }
+void SetDebugMessageSink(void (*sink)(const std::string& text)) { g_debugSink = sink; }
 
 void RegisterExecFunctions() { RegisterFunction("show_debug_message", &ShowDebugMessage, 1); }
 

@@ -28,6 +28,9 @@ int RunExecFile(const std::string& path, const std::vector<std::string>& args,
 // Whether show_debug_message writes to standard output (set by RunExecFile).
 bool DebugMessagesToStdout();
 void SetDebugMessagesToStdout(bool on);
+// Where the texts of show_debug_message go as well in debug mode (the debug
+// window's messages); null for nowhere.
+void SetDebugMessageSink(void (*sink)(const std::string& text));
 
 // Registers show_debug_message.
 void RegisterExecFunctions();

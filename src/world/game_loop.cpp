@@ -226,9 +226,19 @@ void HandleFunctionKeys() {
   }
 }
 
-bool StepLimitReached(int64_t iterations) {
+// Loop iterations and debug steps since the game started: the step limit
+// of headless runs counts them across pauses.
+int64_t g_iterations = 0;
+
+bool StepLimitReached() {
   int64_t limit = RunSettings().maxSteps;
-  return limit >= 0 && iterations >= limit;
+  return limit >= 0 && g_iterations >= limit;
+}
+
+// After the last step allowed, the game ends as game_end would end it (a
+// pending room change, restart or load is dropped; see MainLoop).
+void EndAtStepLimit() {
+  if (StepLimitReached() && PendingRequest() != kRequestEndAfterError) SetPendingRequest(kRequestEnd);
 }
 
 }  // namespace
@@ -303,6 +313,7 @@ void DoStep() {
   // A step cut short by a room change is a step too: frames, the sound
   // clock and scripted input count it.
   Globals().stepCounter += 1;
+  if (LoopHooks().debugUpdate) LoopHooks().debugUpdate();
 }
 
 void MainLoop() {
@@ -310,11 +321,11 @@ void MainLoop() {
   RGameGlobals& g = Globals();
   HandleRequest();
   auto micros = [] { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count(); };
-  int64_t prev = micros(), fpsStart = prev, frames = 0, iterations = 0;
+  int64_t prev = micros(), fpsStart = prev, frames = 0;
   g.fps = 0;
   if (LoopHooks().processMessages) LoopHooks().processMessages();
   while (g.running && !g.paused) {
-    ++iterations;  // a step that throws counts too
+    ++g_iterations;  // a step that throws counts too
     try {
       DoStep();
       int64_t now = micros();
@@ -343,7 +354,7 @@ void MainLoop() {
       // step would drop it: otherwise a game that changes room every step
       // would never reach its limit. The last step is always shown, so that
       // its frame can be saved; cut short, it shows the room as it stopped.
-      bool last = StepLimitReached(iterations) && PendingRequest() != kRequestEndAfterError;
+      bool last = StepLimitReached() && PendingRequest() != kRequestEndAfterError;
       bool cutShort = RequestPending();
       if (last) SetPendingRequest(kRequestEnd);
       if ((last || !cutShort) && g.automaticDraw) {
@@ -355,7 +366,7 @@ void MainLoop() {
     } catch (const std::exception&) {
       // An exception loses the rest of its step only; the loop goes on,
       // unless that was the last step allowed.
-      if (StepLimitReached(iterations)) g.running = false;
+      if (StepLimitReached()) g.running = false;
     }
   }
 }
@@ -364,10 +375,44 @@ void RunGame() {
   RGameGlobals& g = Globals();
   if (!g.running) {
     g.running = true;
+    g_iterations = 0;
     StartGame();
   }
   if (!CurrentRoom()) g.running = false;
   g.paused = false;
   MainLoop();
   if (!g.running) EndGame();
+}
+
+void PauseGame() { Globals().paused = true; }
+
+void DebugStep() {
+  RGameGlobals& g = Globals();
+  if (!g.running) return;
+  auto messages = [] {
+    if (LoopHooks().processMessages) LoopHooks().processMessages();
+  };
+  messages();
+  ++g_iterations;
+  try {
+    DoStep();
+  } catch (const std::exception&) {
+    // As in the loop: the rest of the step is lost, the game goes on.
+  }
+  EndAtStepLimit();
+  if (!RequestPending() && g.automaticDraw && LoopHooks().presentFrame) LoopHooks().presentFrame();
+  HandleRequest();
+  messages();
+  if (!g.running) {
+    g.paused = false;
+    EndGame();
+  }
+}
+
+void StopGame() {
+  RGameGlobals& g = Globals();
+  bool wasPaused = g.paused;
+  g.running = false;
+  g.paused = false;
+  if (wasPaused) EndGame();
 }

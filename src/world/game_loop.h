@@ -22,6 +22,8 @@ struct RLoopHooks {
   void (*showHelp)() = nullptr;
   // Whether the game window is the active window (always, when unset).
   bool (*windowActive)() = nullptr;
+  // After every step, when the debug window is in use: refresh it.
+  void (*debugUpdate)() = nullptr;
 };
 RLoopHooks& LoopHooks();
 
@@ -46,5 +48,12 @@ void HandleRequest();
 std::string NextScreenshotName();
 void DoStep();
 void MainLoop();
-// Starts the game unless it is running, loops, and ends it when it stopped.
+// Starts the game unless it is running, loops, and ends it when it stopped
+// (the loop also returns, leaving the game running, when it is paused).
 void RunGame();
+// The debug window's control of the game: pausing makes the loop return at
+// the end of the step; a paused game takes single steps; stopping ends a
+// paused game at once and makes a running loop end it.
+void PauseGame();
+void DebugStep();
+void StopGame();

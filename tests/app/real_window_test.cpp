@@ -166,6 +166,57 @@ TEST_F(RealWindow, ThePlayersKeysReachTheGame) {
   EXPECT_EQ(DifferentPixels(picture, ReadPicture(s_.dir / "frames/frame_00005.png")), 0);
 }
 
+// A game played with --debug has the debug window beside its own, drawn;
+// its shortcuts pause the game (the picture stands still), take one step
+// and run it again.
+TEST_F(RealWindow, TheDebugWindowOpensBesideTheGame) {
+  s_.File("objects/obj_ctl.json", R"({ "events": [
+    { "type": "step", "actions": [ { "code": "step.txt" } ] },
+    { "type": "draw", "actions": [ { "code": "draw.txt" } ] } ] })");
+  s_.File("objects/step.txt", "x = (x + 1) mod 120;");
+  s_.File("objects/draw.txt", "draw_set_color(c_lime); draw_rectangle(x, 20, x + 29, 59, false);");
+  ASSERT_NE(s_.Log("1"), "<pack failed>");
+  CRunner run({"--debug", "--steps", "30000", game_}, s_.dir.Path());
+  Window game = x_.WaitForWindow("vqwin", 20);
+  Window debug = x_.WaitForWindow("Debug Information", 20);
+  ASSERT_NE(game, 0u);
+  ASSERT_NE(debug, 0u);
+  int x = 0, y = 0, w = 0, h = 0;
+  x_.Geometry(debug, x, y, w, h);
+  EXPECT_GE(w, 260);
+  EXPECT_GE(h, 344);
+  // Drawn: its menu, buttons and table in more than a few colours.
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] {
+    TBitmap32 shown = x_.Capture(debug);
+    std::vector<uint32_t> colours;
+    for (int j = 0; j < shown.Height(); j += 3)
+      for (int i = 0; i < shown.Width(); i += 3)
+        if (std::find(colours.begin(), colours.end(), shown.Pixel(i, j)) == colours.end())
+          colours.push_back(shown.Pixel(i, j));
+    return colours.size() > 4;
+  }));
+  // Whether the game's picture changes within half a second.
+  auto moving = [&] {
+    TBitmap32 before = x_.Capture(game);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return DifferentPixels(before, x_.Capture(game)) != 0;
+  };
+  EXPECT_TRUE(moving());
+  x_.PressChord(debug, {XK_Control_L, XK_Alt_L, XK_p});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(moving());
+  TBitmap32 paused = x_.Capture(game);
+  x_.PressChord(debug, {XK_Control_L, XK_Alt_L, XK_s});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(DifferentPixels(paused, x_.Capture(game)), 0);  // one step
+  EXPECT_FALSE(moving());                                  // and no more
+  x_.PressChord(debug, {XK_Control_L, XK_Alt_L, XK_r});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(moving());
+  x_.PressKey(game, XK_Escape);
+  EXPECT_EQ(run.Wait(20), 0);
+}
+
 // With freeze_unfocused, the game does not step while another window has
 // the focus, and goes on when it comes back.
 TEST_F(RealWindow, AnUnfocusedGameFreezes) {

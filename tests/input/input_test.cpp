@@ -185,7 +185,7 @@ TEST(ScriptedInput, BadLinesNameTheirLine) {
       {"4 joy 3 connect", "Scripted input, line 1: joy expects joystick 1 or 2."},
       {"4 joy 1 button 40 down", "Scripted input, line 1: joy expects a button 1..32 and down or up."},
       {"4 jump", "Scripted input, line 1: jump is not an event (key_down, key_up, key, char, text, mouse_move, "
-                 "mouse_down, mouse_up, click, wheel, close or joy)."},
+                 "mouse_down, mouse_up, click, wheel, close, joy or debug)."},
   };
   for (const auto& c : cases) {
     CScriptedInput s;
@@ -197,6 +197,42 @@ TEST(ScriptedInput, BadLinesNameTheirLine) {
   std::string error;
   EXPECT_FALSE(s.Load("/nonexistent/input.txt", error));
   EXPECT_EQ(error, "Cannot read the scripted input file /nonexistent/input.txt.");
+}
+
+// Debug lines are handed whole to whoever reads them, checked when the
+// script is read and run when their step comes; a `#` inside their quotes
+// is text.
+TEST(ScriptedInput, DebugCommandsGoToTheirReader) {
+  std::vector<std::string> ran;
+  auto reader = [&](CScriptedInput& s) {
+    s.SetCommandHandlers([](const std::string& c) { return c.rfind("bad", 0) == 0 ? "bad expects nothing" : ""; },
+                         [&](const std::string& c) { ran.push_back(c); });
+  };
+  CScriptedInput s;
+  reader(s);
+  std::string error;
+  ASSERT_TRUE(s.Parse("3 debug watch_add \"'#' + s\"  # a comment\n2 debug pause\n", error)) << error;
+  s.DeliverBefore(2, InputEvents());
+  EXPECT_EQ(ran, std::vector<std::string>{"pause"});
+  s.DeliverBefore(3, InputEvents());
+  EXPECT_EQ(ran, (std::vector<std::string>{"pause", "watch_add \"'#' + s\""}));
+  EXPECT_FALSE(s.AnythingLeft());
+
+  const struct {
+    const char* text;
+    bool withReader;
+    const char* error;
+  } cases[] = {
+      {"4 debug bad", true, "Scripted input, line 1: debug bad expects nothing."},
+      {"4 wait debug pause", true, "Scripted input, line 1: debug commands do not wait."},
+      {"4 debug pause", false, "Scripted input, line 1: debug commands need the game in debug mode (--debug)."},
+  };
+  for (const auto& c : cases) {
+    CScriptedInput bad;
+    if (c.withReader) reader(bad);
+    EXPECT_FALSE(bad.Parse(c.text, error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 // A recording of a scripted run is itself a script that gives the same

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -96,6 +98,18 @@ class CXDisplay {
     XSync(d_, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // held for a few steps
     XTestFakeKeyEvent(d_, code, False, CurrentTime);
+    XSync(d_, False);
+  }
+
+  // Holds the keys down in order and lets them go in reverse, as a chord
+  // such as Ctrl+Alt+P is pressed.
+  void PressChord(Window w, std::initializer_list<KeySym> keys) {
+    Focus(w);
+    for (KeySym k : keys) XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, k), True, CurrentTime);
+    XSync(d_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k)
+      XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, *k), False, CurrentTime);
     XSync(d_, False);
   }
 

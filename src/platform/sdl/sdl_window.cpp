@@ -73,7 +73,33 @@ std::vector<std::function<void(const SDL_Event&)>>& GlobalListeners() {
   return listeners;
 }
 
+std::vector<std::pair<int, std::function<bool(const SDL_Event&)>>>& Claimers() {
+  static std::vector<std::pair<int, std::function<bool(const SDL_Event&)>>> claimers;
+  return claimers;
+}
+
+bool Claimed(const SDL_Event& e) {
+  for (auto& c : Claimers())
+    if (c.second(e)) return true;
+  return false;
+}
+
 }  // namespace
+
+int AddSDLEventClaimer(std::function<bool(const SDL_Event&)> claimer) {
+  static int next = 0;
+  Claimers().emplace_back(next, std::move(claimer));
+  return next++;
+}
+
+void RemoveSDLEventClaimer(int number) {
+  auto& c = Claimers();
+  for (size_t i = 0; i < c.size(); ++i)
+    if (c[i].first == number) {
+      c.erase(c.begin() + std::ptrdiff_t(i));
+      return;
+    }
+}
 
 void AddSDLEventListener(std::function<void(const SDL_Event&)> f) { GlobalListeners().push_back(std::move(f)); }
 
@@ -188,6 +214,7 @@ void CSDLWindow::SetMouse(int x, int y) {
 bool CSDLWindow::ProcessEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (Claimed(e)) continue;
     for (auto& l : GlobalListeners()) l(e);
     for (auto& l : listeners_) l(e);
     if (e.type == SDL_QUIT) closeRequested_ = true;

@@ -89,6 +89,12 @@ std::unique_ptr<CSDLWindow> CreateGameWindow(const RGameWindowOptions& o, std::s
 // tool windows); added once, kept for the process.
 void AddSDLEventListener(std::function<void(const SDL_Event&)> f);
 
+// Tool windows of their own (the debug window) take the events that belong
+// to them before anyone else sees them: a claimer returns true for such an
+// event. Returns a number for RemoveSDLEventClaimer.
+int AddSDLEventClaimer(std::function<bool(const SDL_Event&)> claimer);
+void RemoveSDLEventClaimer(int number);
+
 // The game window for the display (a GameWindowFactory once the program
 // binds the device maker): the request's onExpose runs when the window is
 // uncovered or resized.
