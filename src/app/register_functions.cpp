@@ -10,6 +10,7 @@
 #include "script/script_init.h"
 
 #include "graphics/resource_functions.h"
+#include "graphics/room_transitions.h"
 #include "script/function_table.h"
 #include "sound/sound_functions.h"
 #include "ui/highscore_functions.h"
@@ -73,6 +74,7 @@ void RegisterAllFunctions() {
   RegisterIncludeFunctions();
   RegisterInputFunctions();
   RegisterGraphicsFunctions();
+  RegisterFunctionTable(TransitionFunctions());
   RegisterFunctionTable(MessageFunctions());
   RegisterFunctionTable(HighscoreFunctions());
   RegisterFunctionTable(ExternalFunctions());

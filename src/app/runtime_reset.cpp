@@ -2,6 +2,7 @@
 
 #include "extensions/extension_packages.h"
 #include "graphics/display.h"
+#include "graphics/room_transitions.h"
 #include "input/input_state.h"
 #include "library/library_functions.h"
 #include "script/script_init.h"
@@ -10,6 +11,7 @@
 #include "world/world_reset.h"
 
 void ResetRuntime() {
+  ResetTransitions();
   ResetGraphicsRuntime();
   ResetWorldRuntime();
   ResetLibrary();

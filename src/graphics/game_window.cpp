@@ -185,3 +185,17 @@ void DumpFrameIfListed(int64_t step) {
   if (!b) return;
   SaveImageToHostPath(*b, FrameFileName(g_framesDir, step));
 }
+
+std::string TransitionFrameFileName(const std::string& dir, int64_t step, int32_t count) {
+  std::string name = FrameFileName(dir, step);
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, "_transition_%03d.png", static_cast<int>(count));
+  return name.substr(0, name.size() - 4) + suffix;
+}
+
+void DumpTransitionFrameIfListed(int64_t step, int32_t count) {
+  if (g_frames.count(step) == 0) return;
+  std::optional<TBitmap32> b = GrabScreen(0, 0, DrawingWidth(), DrawingHeight());
+  if (!b) return;
+  SaveImageToHostPath(*b, TransitionFrameFileName(g_framesDir, step, count));
+}

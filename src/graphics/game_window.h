@@ -48,3 +48,8 @@ bool FrameListed(int64_t step);
 const std::string& FramesDirectory();
 // Saves the drawing area when `step` is listed (each step once).
 void DumpFrameIfListed(int64_t step);
+// A room transition played at the end of a listed step saves each of its
+// frames beside the step's own: frame_NNNNN_transition_CCC.png, CCC the
+// frame's count from 000.
+std::string TransitionFrameFileName(const std::string& dir, int64_t step, int32_t count);
+void DumpTransitionFrameIfListed(int64_t step, int32_t count);

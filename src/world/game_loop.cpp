@@ -138,7 +138,8 @@ void EnterRoom(int32_t r, bool gameStart) {
   PerformEventAll(ev_other, 4);
   if (!RequestPending() && Globals().automaticDraw) {
     if (LoopHooks().drawScreen) LoopHooks().drawScreen();
-    if (LoopHooks().presentFrame) LoopHooks().presentFrame();
+    if (LoopHooks().playTransition) LoopHooks().playTransition();
+    else if (LoopHooks().presentFrame) LoopHooks().presentFrame();
     Globals().transitionKind = 0;
   }
 }
@@ -147,6 +148,7 @@ void LeaveRoom(bool gameEnd) {
   CGameWorld& w = World();
   CRoomState* room = CurrentRoom();
   if (!room) return;
+  if (LoopHooks().prepareTransition) LoopHooks().prepareTransition(Globals().transitionKind);
   room->RemoveMarked();
   int32_t saved = PendingRequest();
   SetPendingRequest(kRequestNone);

@@ -22,6 +22,12 @@ struct RLoopHooks {
   void (*showHelp)() = nullptr;
   // Whether the game window is the active window (always, when unset).
   bool (*windowActive)() = nullptr;
+  // Room transitions: before the old room ends, its image is kept for the
+  // transition of `kind`; after the new room's first drawing the transition
+  // plays and presents its frames, or presents the frame alone when there
+  // is none (presentFrame does that when this hook is unset).
+  void (*prepareTransition)(int32_t kind) = nullptr;
+  void (*playTransition)() = nullptr;
   // After every step, when the debug window is in use: refresh it.
   void (*debugUpdate)() = nullptr;
 };
