@@ -11,7 +11,9 @@
 #include "platform/process.h"
 #include "script/constants.h"
 #include "script/scripts.h"
+#include "script/world_interface.h"
 #include "sound/sound_system.h"
+#include "ui/error_window.h"
 #include "world/events.h"
 #include "world/triggers.h"
 
@@ -70,6 +72,7 @@ bool PrepareGraphics(RPrepareContext& ctx) {
   }
   SetFrameDumps(DisplayOptions().frames, DisplayOptions().framesDir);
   InstallLoopHooks();
+  SetErrorWindow(ShowErrorWindowForReport);
   PrepareResourceTextures();
   return true;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "base/picture_codec.h"
+#include "graphics/d3d_models.h"
+#include "graphics/d3d_state.h"
 #include "graphics/draw.h"
 #include "graphics/renderer.h"
 #include "graphics/surfaces.h"
@@ -343,6 +345,8 @@ bool ResetDevice() {
     if (!d->ResizeBackBuffer(w, h)) return false;
   }
   d->SetRenderTarget(0);
+  // 3D mode draws with a depth buffer beside the back buffer.
+  if (!d->SetDepthBuffer(DeviceState().mode3D)) return false;
   d->SetViewport(0, 0, d->BackBufferWidth(), d->BackBufferHeight());
   d->Clear(0xFF000000u);
   const int* vp = CurrentViewport();
@@ -445,5 +449,7 @@ bool SaveImageToHostPath(const TBitmap32& b, const std::string& host) {
 void ResetGraphicsRuntime() {
   ResetWindowState();
   ResetDeviceState();
+  ResetD3DState();
+  ResetD3DModels();
   ResetDrawState();
 }

@@ -1,6 +1,7 @@
 // The display, window and screen functions.
 #include <cmath>
 
+#include "graphics/d3d_functions.h"
 #include "graphics/display.h"
 #include "graphics/draw_functions.h"
 #include "graphics/renderer.h"
@@ -270,4 +271,6 @@ std::span<const RFunctionEntry> DisplayFunctions() { return kDisplayFunctions; }
 void RegisterGraphicsFunctions() {
   RegisterFunctionTable(DisplayFunctions());
   RegisterFunctionTable(DrawFunctions());
+  RegisterFunctionTable(D3DFunctions());
+  RegisterFunctionTable(D3DModelFunctions());
 }

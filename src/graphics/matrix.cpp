@@ -106,6 +106,18 @@ RMatrix MatrixPerspectiveLH(double w, double h, double zn, double zf) {
   return r;
 }
 
+RMatrix MatrixPerspectiveFovLH(double fovY, double aspect, double zn, double zf) {
+  double yScale = 1.0 / std::tan(fovY / 2);
+  RMatrix r;
+  r.m[0][0] = float(yScale / aspect);
+  r.m[1][1] = float(yScale);
+  r.m[2][2] = float(zf / (zf - zn));
+  r.m[2][3] = 1;
+  r.m[3][2] = float(zn * zf / (zn - zf));
+  r.m[3][3] = 0;
+  return r;
+}
+
 RVec3 MatrixTransformPoint(const RMatrix& m, RVec3 p) {
   double o[4];
   for (int j = 0; j < 4; ++j) o[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];

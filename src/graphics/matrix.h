@@ -18,5 +18,7 @@ platform::RMatrix MatrixRotationZ(double radians);
 platform::RMatrix MatrixLookAtLH(RVec3 eye, RVec3 at, RVec3 up);
 platform::RMatrix MatrixOrthoLH(double w, double h, double zn, double zf);
 platform::RMatrix MatrixPerspectiveLH(double w, double h, double zn, double zf);
+// Perspective with a vertical field of view (radians) and aspect ratio w / h.
+platform::RMatrix MatrixPerspectiveFovLH(double fovY, double aspect, double zn, double zf);
 // Applies `m` to (x, y, z, 1) and divides by w.
 RVec3 MatrixTransformPoint(const platform::RMatrix& m, RVec3 p);

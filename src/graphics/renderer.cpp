@@ -19,10 +19,32 @@ int g_viewport[4] = {0, 0, 640, 480};
 RProjection g_projection{0, 0, 640, 480, 0};
 bool g_sceneOpen = false;
 int64_t g_drawCalls = 0;
+platform::RMatrix g_world, g_view, g_projectionMatrix;
 
 // The pending batch: triangles of quads sharing one texture.
 std::vector<RVertex> g_batch;
 platform::DeviceTexture g_batchTexture = 0;
+// The pending 3D batch: triangles of consecutive 3D primitives sharing one
+// texture, as one list. At most one of the two batches holds anything.
+std::vector<platform::RVertex3D> g_batch3D;
+platform::DeviceTexture g_batch3DTexture = 0;
+
+// Appends the triangles of a strip or fan to a list. Each triangle keeps
+// its winding (culling) and starts with the vertex flat shading takes from
+// it: the first of a strip's triangle, the second of a fan's.
+void AppendTriangles(platform::PrimitiveKind kind, const platform::RVertex3D* v, size_t n,
+                     std::vector<platform::RVertex3D>& out) {
+  using platform::PrimitiveKind;
+  if (kind == PrimitiveKind::TriangleList) {
+    out.insert(out.end(), v, v + (n - n % 3));
+    return;
+  }
+  for (size_t i = 0; i + 2 < n; ++i) {
+    if (kind == PrimitiveKind::TriangleFan) out.insert(out.end(), {v[i + 1], v[i + 2], v[0]});
+    else if (i % 2 == 0) out.insert(out.end(), {v[i], v[i + 1], v[i + 2]});
+    else out.insert(out.end(), {v[i], v[i + 2], v[i + 1]});
+  }
+}
 
 platform::RRenderState BuildRenderState() {
   platform::RRenderState s;
@@ -37,7 +59,22 @@ platform::RRenderState BuildRenderState() {
   s.linearFilter = g_state.interpolation;
   s.modulate = g_state.textureBlending;
   s.repeat = g_state.textureRepeat;
+  s.depthTest = depthAlpha;
+  s.cullCounterClockwise = g_state.culling;
+  s.lighting = g_state.lighting;
+  s.smoothShading = g_state.shading;
+  s.ambient = DeviceColour(g_state.ambientColour, 0);
+  s.fog = g_state.fog;
+  s.fogColor = DeviceColour(g_state.fogColour, 0);
+  s.fogStart = float(g_state.fogStart);
+  s.fogEnd = float(g_state.fogEnd);
   return s;
+}
+
+void SendTransforms() {
+  if (g_device == nullptr) return;
+  FlushBatch();
+  g_device->SetTransforms(g_world, g_view, g_projectionMatrix);
 }
 
 void SendState() {
@@ -59,18 +96,22 @@ void ResetDeviceState() {
   g_state = RDeviceState{};
   g_alphaTest = false;
   g_alphaRef = 0;
+  g_world = platform::RMatrix{};
   ApplyRenderStates();
+  SendTransforms();
 }
 
 void SetDevice(platform::IDevice* d) {
   if (g_device != nullptr) FlushBatch();
   g_batch.clear();
+  g_batch3D.clear();
   g_device = d;
   g_sceneOpen = false;
   if (d == nullptr) return;
   g_state.drawingWidth = std::min(g_state.drawingWidth, d->BackBufferWidth());
   g_state.drawingHeight = std::min(g_state.drawingHeight, d->BackBufferHeight());
   d->SetRenderTarget(0);
+  if (g_state.mode3D && !d->SetDepthBuffer(true)) g_state.mode3D = false;
   d->SetViewport(0, 0, d->BackBufferWidth(), d->BackBufferHeight());
   d->Clear(0xFF000000u);
   SetViewport(0, 0, g_state.drawingWidth, g_state.drawingHeight);
@@ -114,6 +155,45 @@ void SetDrawingDepth(double depth) {
   g_state.drawingDepth = g_state.mode3D ? std::clamp(depth, -16000.0, 16000.0) : 0.0;
 }
 
+void ApplyStateChange() { SendState(); }
+
+void ClearDepthBuffer() {
+  if (g_device == nullptr || !g_state.mode3D) return;
+  FlushBatch();
+  g_device->ClearDepth();
+}
+
+void SetLight(int64_t index, const platform::RLight& light) {
+  if (g_device == nullptr) return;
+  FlushBatch();
+  g_device->SetLight(index, light);
+}
+
+void EnableLight(int64_t index, bool on) {
+  if (g_device == nullptr) return;
+  FlushBatch();
+  g_device->EnableLight(index, on);
+}
+
+void SetWorldMatrix(const platform::RMatrix& world) {
+  g_world = world;
+  SendTransforms();
+}
+const platform::RMatrix& WorldMatrix() { return g_world; }
+
+void SetViewMatrix(const platform::RMatrix& view) {
+  g_view = view;
+  SendTransforms();
+}
+
+void SetProjectionMatrix(const platform::RMatrix& projection) {
+  g_projectionMatrix = projection;
+  SendTransforms();
+}
+
+const platform::RMatrix& ViewMatrix() { return g_view; }
+const platform::RMatrix& ProjectionMatrix() { return g_projectionMatrix; }
+
 void SetDrawingSize(int w, int h) {
   if (g_device != nullptr) {
     w = std::min(w, g_device->BackBufferWidth());
@@ -146,6 +226,10 @@ const int* CurrentViewport() { return g_viewport; }
 RProjection CurrentProjection() { return g_projection; }
 
 void SetProjection(double x, double y, double w, double h, double angle) {
+  SetProjectionAs(x, y, w, h, angle, g_state.mode3D && g_state.perspective);
+}
+
+void SetProjectionAs(double x, double y, double w, double h, double angle, bool perspective) {
   g_projection = {x, y, w, h, angle};
   if (g_device == nullptr) return;
   FlushBatch();
@@ -153,14 +237,16 @@ void SetProjection(double x, double y, double w, double h, double angle) {
   double a = -angle * M_PI / 180.0;
   RVec3 up{std::sin(a), std::cos(a), 0};
   platform::RMatrix view, proj;
-  if (g_state.mode3D && g_state.perspective) {
+  if (perspective) {
     view = MatrixLookAtLH({cx, cy, -w}, {cx, cy, 0}, up);
     proj = MatrixPerspectiveLH(1.0, w == 0 ? 1.0 : h / w, 1, 32000);
   } else {
     view = MatrixLookAtLH({cx, cy, -16000}, {cx, cy, 0}, up);
     proj = MatrixOrthoLH(w, -h, 1, 32000);
   }
-  g_device->SetTransform(MatrixMultiply(view, proj));
+  g_view = view;
+  g_projectionMatrix = proj;
+  SendTransforms();
 }
 
 bool BeginDrawing() {
@@ -198,7 +284,7 @@ int32_t GameColour(uint32_t d) {
 
 void DrawQuad(platform::DeviceTexture t, const RQuadCorner c[4]) {
   if (g_device == nullptr) return;
-  if (!g_batch.empty() && t != g_batchTexture) FlushBatch();
+  if ((!g_batch.empty() && t != g_batchTexture) || !g_batch3D.empty()) FlushBatch();
   g_batchTexture = t;
   float z = float(g_state.drawingDepth);
   auto vert = [&](const RQuadCorner& q) {
@@ -222,7 +308,28 @@ void DrawPrimitive(platform::PrimitiveKind kind, platform::DeviceTexture tex, co
   g_device->Draw(kind, tex, v, n);
 }
 
+void DrawPrimitive3D(platform::PrimitiveKind kind, platform::DeviceTexture tex, const platform::RVertex3D* v,
+                     size_t n) {
+  if (g_device == nullptr || n == 0) return;
+  bool triangles = kind == platform::PrimitiveKind::TriangleList || kind == platform::PrimitiveKind::TriangleStrip ||
+                   kind == platform::PrimitiveKind::TriangleFan;
+  if (!triangles) {
+    FlushBatch();
+    ++g_drawCalls;
+    g_device->Draw3D(kind, tex, v, n);
+    return;
+  }
+  if (!g_batch.empty() || (!g_batch3D.empty() && tex != g_batch3DTexture)) FlushBatch();
+  g_batch3DTexture = tex;
+  AppendTriangles(kind, v, n, g_batch3D);
+}
+
 void FlushBatch() {
+  if (!g_batch3D.empty() && g_device != nullptr) {
+    ++g_drawCalls;
+    g_device->Draw3D(platform::PrimitiveKind::TriangleList, g_batch3DTexture, g_batch3D.data(), g_batch3D.size());
+  }
+  g_batch3D.clear();
   if (g_batch.empty() || g_device == nullptr) {
     g_batch.clear();
     return;

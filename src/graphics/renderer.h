@@ -3,7 +3,8 @@
 // entry points every piece of graphics code draws through.
 //
 // Batching: consecutive quads with the same texture and render state are
-// collected and sent as one triangle list. Anything that changes state,
+// collected and sent as one triangle list; so are consecutive 3D triangle
+// primitives (lists, strips and fans). Anything that changes state,
 // target, viewport or transform, draws another primitive, reads pixels or
 // presents flushes the batch first, so the observable drawing order is
 // exactly the call order.
@@ -40,6 +41,7 @@ struct RDeviceState {
   int32_t fogColour = 0;
   double fogStart = 0.0, fogEnd = 1.0;
   bool culling = false;
+  int32_t ambientColour = 0;  // game colour added to every lit vertex
   double drawingDepth = 0.0;
 };
 RDeviceState& DeviceState();
@@ -61,6 +63,15 @@ void SetAlphaTest(bool on, int ref);
 // Drawing depth from an instance depth: clamped to [-16000, 16000] in 3D
 // mode, always 0 in 2D mode.
 void SetDrawingDepth(double depth);
+// Sends the 3D fields of DeviceState() (hidden surface removal, culling,
+// lighting, shading, fog, ambient colour) after the 3D layer changed them.
+void ApplyStateChange();
+// Clears the depth buffer of the back buffer's current viewport; only in 3D
+// mode.
+void ClearDepthBuffer();
+// Light slots, as the device takes them.
+void SetLight(int64_t index, const platform::RLight& light);
+void EnableLight(int64_t index, bool on);
 
 // --- drawing area ---------------------------------------------------------------
 // Clamped to the back buffer; on change sets viewport and projection to it.
@@ -69,8 +80,19 @@ int DrawingWidth();
 int DrawingHeight();
 void SetViewport(int x, int y, int w, int h);
 // View and projection for the room rectangle (x, y, w, h) turned by `angle`
-// degrees counter-clockwise on the screen.
+// degrees counter-clockwise on the screen: perspective in 3D mode with
+// perspective on, else orthographic.
 void SetProjection(double x, double y, double w, double h, double angle);
+// The same with the kind of projection given.
+void SetProjectionAs(double x, double y, double w, double h, double angle, bool perspective);
+// The transforms apart. The world matrix applies to every vertex drawn,
+// 2D drawing included; it stays through projection changes.
+void SetWorldMatrix(const platform::RMatrix& world);
+const platform::RMatrix& WorldMatrix();
+void SetViewMatrix(const platform::RMatrix& view);
+void SetProjectionMatrix(const platform::RMatrix& projection);
+const platform::RMatrix& ViewMatrix();
+const platform::RMatrix& ProjectionMatrix();
 // The current viewport (x, y, w, h) as last set.
 const int* CurrentViewport();
 // The room rectangle and angle of the last SetProjection (to put it back
@@ -110,6 +132,9 @@ void DrawQuadRect(platform::DeviceTexture tex, double x1, double y1, double x2, 
                   double v2, uint32_t color);
 // Any primitive, untextured when tex is 0; vertices' z is used as given.
 void DrawPrimitive(platform::PrimitiveKind kind, platform::DeviceTexture tex, const platform::RVertex* v, size_t n);
+// The same with normals.
+void DrawPrimitive3D(platform::PrimitiveKind kind, platform::DeviceTexture tex, const platform::RVertex3D* v,
+                     size_t n);
 // Sends the pending batch now.
 void FlushBatch();
 // Number of device draw calls made since the last reset of the counter

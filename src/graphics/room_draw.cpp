@@ -163,6 +163,7 @@ void DrawRoomRect(int left, int top, int right, int bottom) {
   CRoomState* state = CurrentRoom();
   if (!state) return;
   const CRoom& room = state->room;
+  ClearDepthBuffer();  // only acts in 3D mode
   if (room.showColor) ClearTarget(DeviceColour(room.color, 1));
   SetDrawingDepth(12000);
   DrawLayers(room, false, left, top, right, bottom);

@@ -58,6 +58,32 @@ struct RMatrix {
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 };
 
+// One 3D vertex (36 bytes, the layout games' 3D buffers are measured in):
+// position, normal, colour 0xAARRGGBB, texture coordinates. Plain vertices
+// (RVertex) light as if their normal were (0, 0, 0).
+struct RVertex3D {
+  float x = 0, y = 0, z = 0;
+  float nx = 0, ny = 0, nz = 0;
+  uint32_t color = 0xFFFFFFFFu;
+  float u = 0, v = 0;
+};
+static_assert(sizeof(RVertex3D) == 36);
+
+// A light slot. Directional lights shine along `direction`; point lights
+// reach `range` from `position` and fade by 1 / (a0 + a1 d + a2 d^2).
+struct RLight {
+  enum class Kind : int32_t { Directional = 0, Point = 1 };
+  Kind kind = Kind::Directional;
+  float diffuse[4] = {1, 1, 1, 0};  // red, green, blue, alpha in 0..1
+  float position[3] = {0, 0, 0};
+  float direction[3] = {0, 0, 1};
+  float range = 0;
+  float attenuation[3] = {0, 0, 0};
+  bool operator==(const RLight&) const = default;
+};
+// Lights lit at once; further enabled slots are ignored.
+constexpr int kMaxActiveLights = 8;
+
 // The device-wide drawing state. Everything a draw call depends on besides
 // its texture and vertices; devices compare it to skip redundant changes.
 struct RRenderState {
@@ -69,6 +95,16 @@ struct RRenderState {
   bool linearFilter = true;   // texture interpolation
   bool modulate = true;       // texture blending: vertex colour modulates the texel
   bool repeat = false;        // wrap instead of clamp addressing
+  // 3D states. The depth test (less or equal, with writes) only acts on a
+  // target with a depth buffer.
+  bool depthTest = false;
+  bool cullCounterClockwise = false;  // as seen on the screen, y down
+  bool lighting = false;
+  bool smoothShading = true;          // false: flat, the first vertex's colour
+  uint32_t ambient = 0;               // 0x00RRGGBB added to every lit vertex
+  bool fog = false;                   // linear in the distance from the eye
+  uint32_t fogColor = 0;              // 0x00RRGGBB
+  float fogStart = 0, fogEnd = 1;
   bool operator==(const RRenderState&) const = default;
 };
 
@@ -117,13 +153,30 @@ class IDevice {
   virtual const RRenderState& RenderState() const = 0;
   // Viewport in pixels of the current target, top-left origin.
   virtual void SetViewport(int x, int y, int w, int h) = 0;
-  // The combined world-view-projection transform.
+  // The combined world-view-projection transform (world and view identity).
   virtual void SetTransform(const RMatrix& m) = 0;
+  // The three transforms apart: lighting works in world space and fog
+  // measures the distance in view space.
+  virtual void SetTransforms(const RMatrix& world, const RMatrix& view, const RMatrix& projection) = 0;
+  // Light slot `index` (any value; the lowest kMaxActiveLights enabled slots
+  // light). Enabling a slot never defined gives it a white directional light
+  // along +z.
+  virtual void SetLight(int64_t index, const RLight& light) = 0;
+  virtual void EnableLight(int64_t index, bool on) = 0;
+  // Gives the back buffer a depth buffer or takes it away; false when it
+  // cannot be made (the back buffer then has none). Render targets never
+  // have one.
+  virtual bool SetDepthBuffer(bool on) = 0;
+  // Sets the depth of the current viewport to the farthest value, when the
+  // current target has a depth buffer.
+  virtual void ClearDepth() = 0;
 
   // --- drawing --------------------------------------------------------------
   // Draws `n` vertices as `kind` with texture `t` (0: none; untextured
   // vertices draw in their colour). Incomplete primitives are dropped.
   virtual void Draw(PrimitiveKind kind, DeviceTexture t, const RVertex* v, size_t n) = 0;
+  // The same for vertices with normals.
+  virtual void Draw3D(PrimitiveKind kind, DeviceTexture t, const RVertex3D* v, size_t n) = 0;
   // Fills the current viewport of the current target with `argb`.
   virtual void Clear(uint32_t argb) = 0;
   // Reads (x, y, w, h) of the current target into `out` (w*h pixels, rows

@@ -32,6 +32,7 @@ ICodeWorld& EmptyWorld() {
   return world;
 }
 ICodeWorld* g_world = nullptr;
+ErrorWindowShow g_errorWindow = nullptr;
 
 }  // namespace
 
@@ -49,7 +50,13 @@ void PrintReportText(const std::string& text) {
 ICodeWorld& CodeWorld() { return g_world ? *g_world : EmptyWorld(); }
 void SetCodeWorld(ICodeWorld* world) { g_world = world; }
 
+void SetErrorWindow(ErrorWindowShow show) { g_errorWindow = show; }
+
 bool ICodeWorld::ShowErrorWindow(const std::string& text, bool fatal) {
+  if (g_errorWindow) {
+    int chosen = g_errorWindow(text, fatal);
+    if (chosen >= 0) return chosen == 1;
+  }
   PrintReportText(text);
   if (fatal) return true;  // only Abort is offered: nothing to answer
   // Ignore unless the unattended run's next answer is Abort.

@@ -59,6 +59,12 @@ class ICodeWorld {
   virtual void ShowMessage(const std::string& text);
 };
 
+// Where error reports are shown when a game has a window of its own: 1 when
+// the player chose Ignore, 0 for Abort, -1 when it was not shown (the
+// report then goes to standard error and the unattended answers decide).
+using ErrorWindowShow = int (*)(const std::string& text, bool fatal);
+void SetErrorWindow(ErrorWindowShow show);
+
 // The world that code runs in. Never null: without a game it is an empty
 // world (no instances; temporary instances for constants still work).
 // Writes a report to standard error, one line per carriage return.

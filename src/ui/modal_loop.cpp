@@ -77,7 +77,7 @@ class CGrab : public platform::IInputEvents {
   void KeyChar(uint8_t ch) override { c_.KeyChar(ch); }
   void MouseDown(int button) override { c_.MouseDown(button); }
   void MouseUp(int button) override { c_.MouseUp(button); }
-  void Wheel(bool) override {}
+  void Wheel(bool up) override { c_.Wheel(up); }
   void MouseMove(int x, int y) override {
     double rx = 0, ry = 0;
     WindowToRegion(x, y, rx, ry);

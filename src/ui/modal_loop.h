@@ -21,6 +21,7 @@ class IModalContent {
   virtual void MouseMove(int /*x*/, int /*y*/) {}
   virtual void MouseDown(int /*button*/) {}
   virtual void MouseUp(int /*button*/) {}
+  virtual void Wheel(bool /*up*/) {}
   // The window's close button, or the program asked to end.
   virtual void Cancel() = 0;
 };

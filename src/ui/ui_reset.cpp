@@ -1,5 +1,6 @@
 #include "ui/ui_reset.h"
 
+#include "ui/error_window.h"
 #include "ui/highscore_window.h"
 #include "ui/message_style.h"
 #include "ui/splash.h"
@@ -8,4 +9,5 @@ void ResetUiRuntime() {
   ResetMessageStyle();
   ResetHighscoreStyle();
   ResetSplashSettings();
+  ClearErrorMessages();
 }

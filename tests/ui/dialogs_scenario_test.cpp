@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "testing/scenario.h"
@@ -42,6 +43,16 @@ TEST(DialogScenario, QuitAnsweredNoGoesOnAndYesEnds) {
     EXPECT_EQ(s.Log("5"), c.log) << c.answers;
     EXPECT_NE(ReadText(s.dir / "err.txt").find("show_question: Quit? [Yes/No] -> "), std::string::npos) << c.answers;
   }
+}
+
+// The error window of a listed step is saved beside the step's frame.
+TEST(DialogScenario, TheErrorWindowIsInTheSavedFrames) {
+  RScenario s;
+  WriteGame(s, "n = 0;", "n += 1; if (n == 2) x = undefined_thing;");
+  RAnswers answers("ignore");
+  EXPECT_EQ(s.Log("3", "--frames 2 --frames-dir " + (s.dir / "frames")).find("undefined_thing") != std::string::npos, true);
+  EXPECT_TRUE(std::filesystem::exists(s.dir / "frames/frame_00002_error.png"));
+  EXPECT_TRUE(std::filesystem::exists(s.dir / "frames/frame_00002.png"));
 }
 
 TEST(DialogScenario, HighScoresPersistAcrossRunsAndTwoRunsAtOnceKeepBoth) {

@@ -90,6 +90,46 @@ void CRecordDevice::SetViewport(int x, int y, int w, int h) {
   viewport_[3] = h;
 }
 
+namespace {
+RMatrix Multiply(const RMatrix& a, const RMatrix& b) {
+  RMatrix r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double s = 0;
+      for (int k = 0; k < 4; ++k) s += double(a.m[i][k]) * double(b.m[k][j]);
+      r.m[i][j] = float(s);
+    }
+  return r;
+}
+}  // namespace
+
+void CRecordDevice::SetTransform(const RMatrix& m) {
+  transform_ = m;
+  world_ = view_ = RMatrix{};
+  projection_ = m;
+}
+
+void CRecordDevice::SetTransforms(const RMatrix& world, const RMatrix& view, const RMatrix& projection) {
+  world_ = world;
+  view_ = view;
+  projection_ = projection;
+  transform_ = Multiply(Multiply(world, view), projection);
+}
+
+void CRecordDevice::EnableLight(int64_t index, bool on) {
+  if (!on) {
+    enabledLights.erase(index);
+    return;
+  }
+  if (!lights.count(index)) lights[index] = RLight{};
+  enabledLights.insert(index);
+}
+
+bool CRecordDevice::SetDepthBuffer(bool on) {
+  depthBuffer = on && !failDepth;
+  return depthBuffer == on;
+}
+
 void CRecordDevice::Draw(PrimitiveKind kind, DeviceTexture t, const RVertex* v, size_t n) {
   RRecordedDraw d;
   d.kind = kind;
@@ -97,9 +137,17 @@ void CRecordDevice::Draw(PrimitiveKind kind, DeviceTexture t, const RVertex* v, 
   d.target = target_;
   d.state = state_;
   d.transform = transform_;
+  d.world = world_;
+  d.view = view_;
+  d.projection = projection_;
   std::copy(viewport_, viewport_ + 4, d.viewport);
   d.vertices.assign(v, v + n);
   draws.push_back(std::move(d));
+}
+
+void CRecordDevice::Draw3D(PrimitiveKind kind, DeviceTexture t, const RVertex3D* v, size_t n) {
+  Draw(kind, t, nullptr, 0);
+  draws.back().vertices3D.assign(v, v + n);
 }
 
 CRecordDevice::RImage* CRecordDevice::TargetImage() {

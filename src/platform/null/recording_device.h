@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/device.h"
@@ -15,9 +16,11 @@ struct RRecordedDraw {
   DeviceTexture texture = 0;
   DeviceTexture target = 0;
   RRenderState state;
-  RMatrix transform;
+  RMatrix transform;  // world x view x projection
+  RMatrix world, view, projection;
   int viewport[4] = {0, 0, 0, 0};
-  std::vector<RVertex> vertices;
+  std::vector<RVertex> vertices;      // Draw
+  std::vector<RVertex3D> vertices3D;  // Draw3D
 };
 
 struct RRecordedClear {
@@ -42,8 +45,14 @@ class CRecordDevice : public IDevice {
   void SetRenderState(const RRenderState& s) override { state_ = s; }
   const RRenderState& RenderState() const override { return state_; }
   void SetViewport(int x, int y, int w, int h) override;
-  void SetTransform(const RMatrix& m) override { transform_ = m; }
+  void SetTransform(const RMatrix& m) override;
+  void SetTransforms(const RMatrix& world, const RMatrix& view, const RMatrix& projection) override;
+  void SetLight(int64_t index, const RLight& light) override { lights[index] = light; }
+  void EnableLight(int64_t index, bool on) override;
+  bool SetDepthBuffer(bool on) override;
+  void ClearDepth() override { ++depthClears; }
   void Draw(PrimitiveKind kind, DeviceTexture t, const RVertex* v, size_t n) override;
+  void Draw3D(PrimitiveKind kind, DeviceTexture t, const RVertex3D* v, size_t n) override;
   void Clear(uint32_t argb) override;
   bool ReadPixels(int x, int y, int w, int h, uint32_t* out) override;
   bool Present(const RPresentInfo& p) override;
@@ -55,6 +64,11 @@ class CRecordDevice : public IDevice {
   std::vector<RPresentInfo> presents;
   bool failCreate = false;   // CreateTexture fails while set
   bool failPresent = false;  // Present reports a lost device while set
+  bool failDepth = false;    // SetDepthBuffer(true) fails while set
+  bool depthBuffer = false;
+  int depthClears = 0;
+  std::map<int64_t, RLight> lights;
+  std::set<int64_t> enabledLights;
   void ClearLog() { draws.clear(); clears.clear(); presents.clear(); }
 
   struct RImage {
@@ -74,7 +88,7 @@ class CRecordDevice : public IDevice {
   DeviceTexture next_ = 1;
   DeviceTexture target_ = 0;
   RRenderState state_;
-  RMatrix transform_;
+  RMatrix transform_, world_, view_, projection_;
   int viewport_[4] = {0, 0, 0, 0};
 };
 

@@ -3,6 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,13 +13,44 @@
 namespace platform::gl {
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+// The shaders are built in variants, one for each combination of the
+// device states they would otherwise test per pixel or per vertex
+// (texturing, modulation by the vertex colour, alpha test, lighting, flat
+// shading, fog), so that the common cases carry no branch and no discard. A
+// variant is compiled the first time it is drawn with.
+constexpr int kVariantTextured = 1, kVariantModulate = 2, kVariantAlphaTest = 4, kVariantLit = 8,
+              kVariantFlat = 16, kVariantFog = 32, kVariantCount = 64;
+// The bits the vertex stage depends on.
+constexpr int kVertexVariantBits = kVariantLit | kVariantFlat | kVariantFog;
+
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec3 aNormal;
 uniform mat4 uMatrix;
 uniform vec2 uPixel;
+#if LIT || FOG
+uniform mat4 uWorld;
+#endif
+#if FOG
+uniform mat4 uView;
+uniform vec2 uFog;  // end, 1 / (end - start)
+out float vFog;
+#endif
+#if LIT
+uniform int uLightCount;
+uniform vec4 uLightDiffuse[8];
+uniform vec4 uLightPos[8];  // w: 1 for a point light
+uniform vec4 uLightDir[8];  // directional: towards the light; point: w = range
+uniform vec3 uLightAtt[8];
+uniform vec3 uAmbient;
+#endif
+#if FLAT
+flat out vec4 vColor;
+#else
 out vec4 vColor;
+#endif
 out vec2 vUV;
 void main() {
   // The matrix is row-major for row vectors: uploaded as is, GL reads it
@@ -29,20 +63,52 @@ void main() {
   p.y += uPixel.y * p.w;
   p.z = p.z * 2.0 - p.w;
   gl_Position = p;
-  vColor = aColor.bgra;
+  vec4 color = aColor.bgra;
+#if LIT || FOG
+  vec4 world = uWorld * vec4(aPos, 1.0);
+#endif
+#if LIT
+  // Per vertex, as the fixed-function pipeline lights: the vertex colour is
+  // the material, lit by the ambient colour and each light's diffuse part.
+  vec3 n = mat3(uWorld) * aNormal;
+  float len = length(n);
+  n = len > 0.0 ? n / len : vec3(0.0);
+  vec3 light = uAmbient;
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 l = uLightDir[i].xyz;
+    float att = 1.0;
+    if (uLightPos[i].w > 0.5) {
+      vec3 d = uLightPos[i].xyz - world.xyz;
+      float dist = length(d);
+      if (dist > uLightDir[i].w) continue;
+      l = dist > 0.0 ? d / dist : vec3(0.0);
+      float k = uLightAtt[i].x + uLightAtt[i].y * dist + uLightAtt[i].z * dist * dist;
+      att = k > 0.0 ? 1.0 / k : 1.0;
+    }
+    light += uLightDiffuse[i].rgb * max(dot(n, l), 0.0) * att;
+  }
+  color.rgb = clamp(color.rgb * light, 0.0, 1.0);
+#endif
+#if FOG
+  float depth = (uView * world).z;
+  vFog = clamp((uFog.x - depth) * uFog.y, 0.0, 1.0);
+#endif
+  vColor = color;
   vUV = aUV;
 }
 )";
 
-// The fragment shader is built in variants, one for each combination of the
-// device states it would otherwise test per pixel (texturing, modulation by
-// the vertex colour, alpha test), so that the common cases carry no branch
-// and no discard. A variant is compiled the first time it is drawn with.
-constexpr int kVariantTextured = 1, kVariantModulate = 2, kVariantAlphaTest = 4, kVariantCount = 8;
-
 const char* kFragmentShader = R"(
+#if FLAT
+flat in vec4 vColor;
+#else
 in vec4 vColor;
+#endif
 in vec2 vUV;
+#if FOG
+in float vFog;
+uniform vec3 uFogColor;
+#endif
 uniform sampler2D uTexture;
 uniform float uAlphaRef;
 out vec4 oColor;
@@ -57,16 +123,36 @@ void main() {
 #if ALPHA_TEST
   if (c.a <= uAlphaRef) discard;
 #endif
+#if FOG
+  c.rgb = mix(uFogColor, c.rgb, vFog);
+#endif
   oColor = c;
 }
 )";
 
-std::string FragmentShaderSource(int variant) {
+std::string ShaderSource(int variant, const char* body) {
   std::string src = "#version 330 core\n";
-  src += "#define TEXTURED " + std::to_string(variant & kVariantTextured ? 1 : 0) + "\n";
-  src += "#define MODULATE " + std::to_string(variant & kVariantModulate ? 1 : 0) + "\n";
-  src += "#define ALPHA_TEST " + std::to_string(variant & kVariantAlphaTest ? 1 : 0) + "\n";
-  return src + kFragmentShader;
+  auto define = [&](const char* name, int bit) {
+    src += std::string("#define ") + name + (variant & bit ? " 1\n" : " 0\n");
+  };
+  define("TEXTURED", kVariantTextured);
+  define("MODULATE", kVariantModulate);
+  define("ALPHA_TEST", kVariantAlphaTest);
+  define("LIT", kVariantLit);
+  define("FLAT", kVariantFlat);
+  define("FOG", kVariantFog);
+  return src + body;
+}
+
+RMatrix Multiply(const RMatrix& a, const RMatrix& b) {
+  RMatrix r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double s = 0;
+      for (int k = 0; k < 4; ++k) s += double(a.m[i][k]) * double(b.m[k][j]);
+      r.m[i][j] = float(s);
+    }
+  return r;
 }
 
 GLenum GLFactor(BlendFactor f) {
@@ -130,11 +216,15 @@ class CGLDevice : public IDevice {
   ~CGLDevice() override {
     for (auto& [id, t] : textures_) Release(t);
     Release(back_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    for (RStream& st : streams_) {
+      if (st.vbo) glDeleteBuffers(1, &st.vbo);
+      if (st.vao) glDeleteVertexArrays(1, &st.vao);
+    }
     for (RProgram& p : programs_)
       if (p.id) glDeleteProgram(p.id);
-    if (vertexShader_) glDeleteShader(vertexShader_);
+    for (GLuint vs : vertexShaders_)
+      if (vs) glDeleteShader(vs);
   }
 
   bool Init(int bw, int bh, std::string& error) {
@@ -142,26 +232,28 @@ class CGLDevice : public IDevice {
       error = "OpenGL 3.3 is not available";
       return false;
     }
-    vertexShader_ = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vertexShader_) return false;
     // The variant nearly every sprite is drawn with proves that the shaders
     // build here at all.
     if (!UseProgram(kVariantTextured | kVariantModulate, &error)) return false;
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RVertex), reinterpret_cast<void*>(offsetof(RVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RVertex),
-                          reinterpret_cast<void*>(offsetof(RVertex, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(RVertex), reinterpret_cast<void*>(offsetof(RVertex, u)));
+    // One stream (vertex array and buffer) per vertex layout. Plain vertices
+    // have no normal: the attribute's constant value (0, 0, 0) stands in.
+    MakeStream(streams_[0], sizeof(RVertex), offsetof(RVertex, x), offsetof(RVertex, color), offsetof(RVertex, u), -1);
+    MakeStream(streams_[1], sizeof(RVertex3D), offsetof(RVertex3D, x), offsetof(RVertex3D, color),
+               offsetof(RVertex3D, u), int(offsetof(RVertex3D, nx)));
+    glVertexAttrib3f(3, 0, 0, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    // Targets are stored top row first, so what the screen shows clockwise
+    // (y down) is counter-clockwise to GL: culling the screen's
+    // counter-clockwise faces culls GL's clockwise ones.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    // Flat shading takes the first vertex of each triangle (the second of a
+    // fan's), as the games' device does.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0) maxTexture_ = maxSize;
@@ -245,9 +337,15 @@ class CGLDevice : public IDevice {
     Release(back_);
     back_ = nb;
     glBindFramebuffer(GL_FRAMEBUFFER, back_.fbo);
+    if (depth_ != 0 && !AttachDepth()) DropDepth();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (depth_ != 0) {
+      glDepthMask(GL_TRUE);
+      glClearDepth(1.0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
     if (target_ != 0) SetRenderTarget(target_);
     else target_ = 0;
     return true;
@@ -267,12 +365,144 @@ class CGLDevice : public IDevice {
     ++pixelStamp_;
   }
 
-  void SetTransform(const RMatrix& m) override {
-    matrix_ = m;
+  void SetTransform(const RMatrix& m) override { SetTransforms(RMatrix{}, RMatrix{}, m); }
+
+  void SetTransforms(const RMatrix& world, const RMatrix& view, const RMatrix& projection) override {
+    world_ = world;
+    view_ = view;
+    matrix_ = Multiply(Multiply(world, view), projection);
     ++matrixStamp_;
   }
 
+  void SetLight(int64_t index, const RLight& light) override {
+    lights_[index] = light;
+    if (enabledLights_.count(index)) PackLights();
+  }
+
+  void EnableLight(int64_t index, bool on) override {
+    if (on) {
+      if (!lights_.count(index)) lights_[index] = RLight{};
+      enabledLights_.insert(index);
+    } else {
+      enabledLights_.erase(index);
+    }
+    PackLights();
+  }
+
+  bool SetDepthBuffer(bool on) override {
+    if (on == (depth_ != 0)) return true;
+    if (!on) {
+      DropDepth();
+      return true;
+    }
+    glGenRenderbuffers(1, &depth_);
+    if (!AttachDepth()) {
+      DropDepth();
+      return false;
+    }
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    SetRenderTarget(target_);
+    return true;
+  }
+
+  void ClearDepth() override {
+    if (depth_ == 0 || target_ != 0) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp_[0], vp_[1], std::max(vp_[2], 0), std::max(vp_[3], 0));
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
   void Draw(PrimitiveKind kind, DeviceTexture tex, const RVertex* v, size_t n) override {
+    DrawVertices(kind, tex, v, n, streams_[0]);
+  }
+
+  void Draw3D(PrimitiveKind kind, DeviceTexture tex, const RVertex3D* v, size_t n) override {
+    DrawVertices(kind, tex, v, n, streams_[1]);
+  }
+
+ private:
+  // A vertex array over a buffer the vertices of one layout stream through.
+  struct RStream {
+    GLuint vao = 0, vbo = 0;
+    size_t size = 0, used = 0;
+  };
+
+  void MakeStream(RStream& st, size_t stride, size_t pos, size_t color, size_t uv, int normal) {
+    glGenVertexArrays(1, &st.vao);
+    glBindVertexArray(st.vao);
+    glGenBuffers(1, &st.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
+    auto at = [](size_t o) { return reinterpret_cast<void*>(o); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), at(pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), at(color));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), at(uv));
+    if (normal >= 0) {
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), at(size_t(normal)));
+    }
+    stream_ = &st;
+  }
+
+  // Gives the back buffer's framebuffer the depth renderbuffer at its size.
+  bool AttachDepth() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, back_.w, back_.h);
+    glBindFramebuffer(GL_FRAMEBUFFER, back_.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    bool ok = glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    SetRenderTarget(target_);
+    return ok;
+  }
+
+  void DropDepth() {
+    if (back_.fbo) {
+      glBindFramebuffer(GL_FRAMEBUFFER, back_.fbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    }
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    depth_ = 0;
+    SetRenderTarget(target_);
+  }
+
+  // The lowest enabled slots, in the shader's arrays.
+  void PackLights() {
+    lightCount_ = 0;
+    for (int64_t index : enabledLights_) {
+      if (lightCount_ == kMaxActiveLights) break;
+      const RLight& l = lights_[index];
+      int i = lightCount_++;
+      for (int k = 0; k < 4; ++k) lightDiffuse_[i][k] = l.diffuse[k];
+      bool point = l.kind == RLight::Kind::Point;
+      lightPos_[i][0] = l.position[0];
+      lightPos_[i][1] = l.position[1];
+      lightPos_[i][2] = l.position[2];
+      lightPos_[i][3] = point ? 1.0f : 0.0f;
+      // A directional light's rays run along its direction; the shader wants
+      // the way back to the light, of unit length.
+      float dx = -l.direction[0], dy = -l.direction[1], dz = -l.direction[2];
+      float len = std::sqrt(dx * dx + dy * dy + dz * dz);
+      if (len > 0) dx /= len, dy /= len, dz /= len;
+      lightDir_[i][0] = dx;
+      lightDir_[i][1] = dy;
+      lightDir_[i][2] = dz;
+      lightDir_[i][3] = l.range;
+      for (int k = 0; k < 3; ++k) lightAtt_[i][k] = l.attenuation[k];
+    }
+    ++lightStamp_;
+  }
+
+  template <typename TVertex>
+  void DrawVertices(PrimitiveKind kind, DeviceTexture tex, const TVertex* v, size_t n, RStream& st) {
     GLenum mode = GLPrimitive(kind, n);
     if (n == 0) return;
     RGLTexture* t = tex == 0 ? nullptr : Find(tex);
@@ -297,21 +527,33 @@ class CGLDevice : public IDevice {
     }
     int variant = state_.alphaTest ? kVariantAlphaTest : 0;
     if (t != nullptr) variant |= kVariantTextured | (state_.modulate ? kVariantModulate : 0);
+    if (state_.lighting) variant |= kVariantLit;
+    if (!state_.smoothShading) variant |= kVariantFlat;
+    if (state_.fog) variant |= kVariantFog;
     if (!UseProgram(variant)) return;
-    size_t bytes = n * sizeof(RVertex);
-    if (bytes > vboSize_) {
-      vboSize_ = std::max(bytes, size_t(1) << 16);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboSize_), nullptr, GL_STREAM_DRAW);
-      vboUsed_ = 0;
+    if (stream_ != &st) {
+      glBindVertexArray(st.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
+      stream_ = &st;
     }
-    if (vboUsed_ + bytes > vboSize_) {
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboSize_), nullptr, GL_STREAM_DRAW);  // orphan
-      vboUsed_ = 0;
+    size_t bytes = n * sizeof(TVertex);
+    if (bytes > st.size) {
+      st.size = std::max(bytes, size_t(1) << 16);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(st.size), nullptr, GL_STREAM_DRAW);
+      st.used = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vboUsed_), GLsizeiptr(bytes), v);
-    glDrawArrays(mode, GLint(vboUsed_ / sizeof(RVertex)), GLsizei(n));
-    vboUsed_ += bytes;
+    // Every draw starts on a whole vertex of this layout.
+    st.used = (st.used + sizeof(TVertex) - 1) / sizeof(TVertex) * sizeof(TVertex);
+    if (st.used + bytes > st.size) {
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(st.size), nullptr, GL_STREAM_DRAW);  // orphan
+      st.used = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(st.used), GLsizeiptr(bytes), v);
+    glDrawArrays(mode, GLint(st.used / sizeof(TVertex)), GLsizei(n));
+    st.used += bytes;
   }
+
+ public:
 
   void Clear(uint32_t argb) override {
     glEnable(GL_SCISSOR_TEST);
@@ -413,6 +655,17 @@ class CGLDevice : public IDevice {
     if (force || s.srcBlend != state_.srcBlend || s.destBlend != state_.destBlend)
       glBlendFunc(GLFactor(s.srcBlend), GLFactor(s.destBlend));
     if (force || s.alphaRef != state_.alphaRef) ++alphaRefStamp_;
+    if (force || s.depthTest != state_.depthTest) {
+      if (s.depthTest) glEnable(GL_DEPTH_TEST);
+      else glDisable(GL_DEPTH_TEST);
+    }
+    if (force || s.cullCounterClockwise != state_.cullCounterClockwise) {
+      if (s.cullCounterClockwise) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+    }
+    if (force || s.fogColor != state_.fogColor || s.fogStart != state_.fogStart || s.fogEnd != state_.fogEnd ||
+        s.ambient != state_.ambient)
+      ++fogStamp_;
     state_ = s;
   }
 
@@ -421,15 +674,25 @@ class CGLDevice : public IDevice {
   struct RProgram {
     GLuint id = 0;
     bool failed = false;
-    GLint uMatrix = -1, uPixel = -1, uAlphaRef = -1;
-    uint64_t matrixStamp = 0, pixelStamp = 0, alphaRefStamp = 0;
+    GLint uMatrix = -1, uPixel = -1, uAlphaRef = -1, uWorld = -1, uView = -1, uFog = -1, uFogColor = -1;
+    GLint uLightCount = -1, uLightDiffuse = -1, uLightPos = -1, uLightDir = -1, uLightAtt = -1, uAmbient = -1;
+    uint64_t matrixStamp = 0, pixelStamp = 0, alphaRefStamp = 0, fogStamp = 0, lightStamp = 0;
   };
 
+  // The vertex stage of a variant, compiled once for all variants sharing it.
+  GLuint VertexShader(int variant, std::string& error) {
+    GLuint& vs = vertexShaders_[(variant & kVertexVariantBits) / kVariantLit];
+    if (vs == 0) vs = Compile(GL_VERTEX_SHADER, ShaderSource(variant & kVertexVariantBits, kVertexShader).c_str(), error);
+    return vs;
+  }
+
   bool BuildProgram(RProgram& p, int variant, std::string& error) {
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(variant).c_str(), error);
+    GLuint vs = VertexShader(variant, error);
+    if (!vs) return false;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderSource(variant, kFragmentShader).c_str(), error);
     if (!fs) return false;
     p.id = glCreateProgram();
-    glAttachShader(p.id, vertexShader_);
+    glAttachShader(p.id, vs);
     glAttachShader(p.id, fs);
     glLinkProgram(p.id);
     glDeleteShader(fs);
@@ -445,6 +708,16 @@ class CGLDevice : public IDevice {
     p.uMatrix = glGetUniformLocation(p.id, "uMatrix");
     p.uPixel = glGetUniformLocation(p.id, "uPixel");
     p.uAlphaRef = glGetUniformLocation(p.id, "uAlphaRef");
+    p.uWorld = glGetUniformLocation(p.id, "uWorld");
+    p.uView = glGetUniformLocation(p.id, "uView");
+    p.uFog = glGetUniformLocation(p.id, "uFog");
+    p.uFogColor = glGetUniformLocation(p.id, "uFogColor");
+    p.uLightCount = glGetUniformLocation(p.id, "uLightCount");
+    p.uLightDiffuse = glGetUniformLocation(p.id, "uLightDiffuse");
+    p.uLightPos = glGetUniformLocation(p.id, "uLightPos");
+    p.uLightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.uLightAtt = glGetUniformLocation(p.id, "uLightAtt");
+    p.uAmbient = glGetUniformLocation(p.id, "uAmbient");
     glUniform1i(glGetUniformLocation(p.id, "uTexture"), 0);
     return true;
   }
@@ -470,7 +743,28 @@ class CGLDevice : public IDevice {
     }
     if (p.matrixStamp != matrixStamp_) {
       glUniformMatrix4fv(p.uMatrix, 1, GL_FALSE, &matrix_.m[0][0]);
+      if (p.uWorld >= 0) glUniformMatrix4fv(p.uWorld, 1, GL_FALSE, &world_.m[0][0]);
+      if (p.uView >= 0) glUniformMatrix4fv(p.uView, 1, GL_FALSE, &view_.m[0][0]);
       p.matrixStamp = matrixStamp_;
+    }
+    if (p.fogStamp != fogStamp_) {
+      auto channel = [](uint32_t c, int shift) { return float((c >> shift) & 0xFF) / 255.0f; };
+      uint32_t fc = state_.fogColor, ac = state_.ambient;
+      if (p.uFogColor >= 0) glUniform3f(p.uFogColor, channel(fc, 16), channel(fc, 8), channel(fc, 0));
+      // Linear fog: full at the end, none before the start. A range of no
+      // width switches at its end.
+      float range = state_.fogEnd - state_.fogStart;
+      if (p.uFog >= 0) glUniform2f(p.uFog, state_.fogEnd, range > 0 ? 1.0f / range : 1e30f);
+      if (p.uAmbient >= 0) glUniform3f(p.uAmbient, channel(ac, 16), channel(ac, 8), channel(ac, 0));
+      p.fogStamp = fogStamp_;
+    }
+    if (p.lightStamp != lightStamp_ && p.uLightCount >= 0) {
+      glUniform1i(p.uLightCount, lightCount_);
+      glUniform4fv(p.uLightDiffuse, kMaxActiveLights, &lightDiffuse_[0][0]);
+      glUniform4fv(p.uLightPos, kMaxActiveLights, &lightPos_[0][0]);
+      glUniform4fv(p.uLightDir, kMaxActiveLights, &lightDir_[0][0]);
+      glUniform3fv(p.uLightAtt, kMaxActiveLights, &lightAtt_[0][0]);
+      p.lightStamp = lightStamp_;
     }
     if (p.pixelStamp != pixelStamp_) {
       glUniform2f(p.uPixel, pixel_[0], pixel_[1]);
@@ -484,11 +778,19 @@ class CGLDevice : public IDevice {
   }
 
   RDrawableHooks hooks_;
-  GLuint vertexShader_ = 0, vao_ = 0, vbo_ = 0;
-  size_t vboSize_ = 0, vboUsed_ = 0;
+  GLuint vertexShaders_[kVertexVariantBits / kVariantLit + 1] = {};
+  RStream streams_[2];  // plain vertices, 3D vertices
+  RStream* stream_ = nullptr;
+  GLuint depth_ = 0;  // the back buffer's depth renderbuffer
   RProgram programs_[kVariantCount];
   int current_ = -1;
-  RMatrix matrix_;
+  RMatrix matrix_, world_, view_;
+  std::map<int64_t, RLight> lights_;
+  std::set<int64_t> enabledLights_;
+  int lightCount_ = 0;
+  float lightDiffuse_[kMaxActiveLights][4] = {}, lightPos_[kMaxActiveLights][4] = {};
+  float lightDir_[kMaxActiveLights][4] = {}, lightAtt_[kMaxActiveLights][3] = {};
+  uint64_t fogStamp_ = 1, lightStamp_ = 1;
   float pixel_[2] = {0, 0};
   uint64_t matrixStamp_ = 1, pixelStamp_ = 1, alphaRefStamp_ = 1;
   GLuint boundTexture_ = 0;
