@@ -1,6 +1,7 @@
 // The built-in transition kinds drawn on the real device (OpenGL on
 // llvmpipe) from a red old image and a blue new one, checked at known
 // pixels of chosen frames.
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -147,6 +148,15 @@ TEST_F(TransitionKindsGL, FramesOnTheWay) {
     for (const RPoint& p : c.points)
       EXPECT_TRUE(Near(img.Pixel(p.x, p.y), p.want, 2))
           << p.x << "," << p.y << ": " << Hex(img.Pixel(p.x, p.y)) << ", want " << Hex(p.want);
+  }
+}
+
+// The middle frame of every kind against its reference image.
+TEST_F(TransitionKindsGL, EveryKindHalfwayMatchesItsReference) {
+  for (int kind = kFirstBuiltinTransition; kind <= kLastBuiltinTransition; ++kind) {
+    char name[40];
+    std::snprintf(name, sizeof name, "transition_kind_%02d", kind);
+    EXPECT_EQ(gfxtest::CompareGolden(Frame(kind, 0.5), name), "") << name;
   }
 }
 
