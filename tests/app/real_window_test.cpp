@@ -217,6 +217,40 @@ TEST_F(RealWindow, TheDebugWindowOpensBesideTheGame) {
   EXPECT_EQ(run.Wait(20), 0);
 }
 
+// An error shows the error window over the game and holds it: Alt+I
+// ignores it and the game goes on; Enter chooses Abort, which ends the
+// game with a failure status.
+TEST_F(RealWindow, TheErrorWindowIgnoresOrAborts) {
+  s_.File("objects/obj_ctl.json", R"({ "events": [
+    { "type": "draw", "actions": [ { "code": "draw.txt" } ] },
+    { "type": "keypress", "number": 65, "actions": [ { "code": "key.txt" } ] },
+    { "type": "keypress", "number": 69, "actions": [ { "code": "error.txt" } ] } ] })");
+  s_.File("objects/error.txt", "show_debug_message('before'); y = no_such_variable;");
+  ASSERT_NE(s_.Log("1"), "<pack failed>");
+  std::string log = s_.dir / "log.txt";
+  std::remove(log.c_str());
+  CRunner run({"--steps", "30000", "--log", log, game_}, s_.dir.Path());
+  Window w = x_.WaitForWindow("vqwin", 20);
+  ASSERT_NE(w, 0u);
+  // The window's grey face covers the middle of the game's picture.
+  auto errorShown = [&] {
+    TBitmap32 shown = x_.Capture(w);
+    return shown.Width() > 0 && shown.Pixel(shown.Width() / 2, shown.Height() - 8) == 0xFFC0C0C0u;
+  };
+  EXPECT_FALSE(errorShown());
+  x_.PressKey(w, XK_e);
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, errorShown));
+  x_.PressChord(w, {XK_Alt_L, XK_i});
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] { return !errorShown(); }));
+  x_.PressKey(w, XK_a);
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] { return ReadText(log).find("key A") != std::string::npos; }));
+  x_.PressKey(w, XK_e);
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, errorShown));
+  x_.PressKey(w, XK_Return);
+  EXPECT_EQ(run.Wait(20), 1);
+  EXPECT_NE(ReadText(log).find("no_such_variable"), std::string::npos);
+}
+
 // With freeze_unfocused, the game does not step while another window has
 // the focus, and goes on when it comes back.
 TEST_F(RealWindow, AnUnfocusedGameFreezes) {
