@@ -301,6 +301,7 @@ platform::IInputEvents& InputEvents() {
 void ClearInput() { Input().Reset(); }
 
 void SetInputGrab(platform::IInputEvents* grab) { Layer().grab = grab; }
+platform::IInputEvents* InputGrab() { return Layer().grab; }
 
 void InstallInputHandlers() {
   Layer().ResetMap();

@@ -20,6 +20,7 @@ void ClearInput();
 // While set, every notification goes to `grab` instead of the game's state
 // (a modal dialog owns the keyboard and mouse); null gives them back.
 void SetInputGrab(platform::IInputEvents* grab);
+platform::IInputEvents* InputGrab();
 // Game start: the key map back to identity, then ClearInput.
 void InstallInputHandlers();
 

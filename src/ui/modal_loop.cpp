@@ -65,8 +65,10 @@ class CBackdrop {
 // The window's notifications while a dialog owns them.
 class CGrab : public platform::IInputEvents {
  public:
-  explicit CGrab(IModalContent& c) : c_(c) { SetInputGrab(this); }
-  ~CGrab() override { SetInputGrab(nullptr); }
+  // A dialog opened while another shows (code the debug window runs, an
+  // error in a dialog's own drawing) takes the input and hands it back.
+  explicit CGrab(IModalContent& c) : c_(c), previous_(InputGrab()) { SetInputGrab(this); }
+  ~CGrab() override { SetInputGrab(previous_); }
   void KeyDown(int code) override {
     if (code == 18) alt_ = true;
     c_.KeyDown(code, alt_);
@@ -87,6 +89,7 @@ class CGrab : public platform::IInputEvents {
 
  private:
   IModalContent& c_;
+  platform::IInputEvents* previous_;
   bool alt_ = false;
 };
 
