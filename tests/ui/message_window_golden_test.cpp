@@ -6,8 +6,10 @@
 
 #include "graphics/renderer.h"
 #include "testing/device_fixture.h"
+#include "ui/highscore_window.h"
 #include "ui/message_style.h"
 #include "ui/message_window.h"
+#include "ui/popup_menu.h"
 
 namespace {
 
@@ -76,6 +78,43 @@ TEST_F(MessageWindowGL, AGamesOwnLookWithTheEntryBox) {
     FlushBatch();
   }
   EXPECT_EQ(gfxtest::CompareGolden(gfxtest::ReadDrawingArea(400, 240), "dialog_custom"), "");
+}
+
+// The ten-best table with the new entry's name being typed, in the
+// built-in look.
+TEST_F(MessageWindowGL, TheHighScoreWindowWithANewEntry) {
+  VQ_REQUIRE_GL(dev);
+  gfxtest::InstallDevice(dev);
+  SetDrawingSize(400, 440);
+  ResetHighscoreStyle();
+  DrawGameBehind();
+  ScoreTable t;
+  const char* names[] = {"Ann", "Bob", "", "Cy", "Dee", "<nobody>", "<nobody>", "<nobody>", "<nobody>", "<nobody>"};
+  const int scores[] = {900, 750, 700, 420, 100, 0, 0, 0, 0, 0};
+  for (size_t i = 0; i < t.size(); ++i) t[i] = {names[i], scores[i]};
+  {
+    CHighscoreWindow w(t, 3);
+    for (char c : std::string("Eve")) w.KeyChar(uint8_t(c));
+    w.Draw();
+    FlushBatch();
+  }
+  EXPECT_EQ(gfxtest::CompareGolden(gfxtest::ReadDrawingArea(400, 440), "highscore_window"), "");
+}
+
+// show_menu's popup with a separator and the pointer on the second item.
+TEST_F(MessageWindowGL, ThePopupMenu) {
+  VQ_REQUIRE_GL(dev);
+  gfxtest::InstallDevice(dev);
+  SetDrawingSize(400, 240);
+  DrawGameBehind();
+  {
+    CPopupMenu menu("Open|Save|-|Quit", 60, 40, -1);
+    const RDialogRect& r = menu.Rect();
+    menu.MouseMove(r.x + 10, r.y + r.h / 3);
+    menu.Draw();
+    FlushBatch();
+  }
+  EXPECT_EQ(gfxtest::CompareGolden(gfxtest::ReadDrawingArea(400, 240), "popup_menu"), "");
 }
 
 }  // namespace
