@@ -99,9 +99,4 @@ class SpriteTest : public ::testing::Test {
     // Triangles (0, 1, 2) and (0, 2, 3) of the fan.
     return {tri[0], tri[1], tri[2], tri[5]};
   }
-
-  platform::DeviceTexture DeviceTextureOf(int32_t id) {
-    const RTexture* t = TextureInfo(id);
-    return t ? t->texture : 0;
-  }
 };
