@@ -169,6 +169,8 @@ TEST_F(SecureModeWrites, EveryWritingFunctionIsRefusedANameWithAFolder) {
       {"sprite_save", {0.0, 0.0, out}, "In secure mode you cannot save sprite to file " + out},
       {"sprite_save_strip", {0.0, back}, "In secure mode you cannot save sprite to file " + back},
       {"background_save", {0.0, out}, "In secure mode you cannot save background to file " + out},
+      {"d3d_model_save", {0.0, back}, "In secure mode you cannot save a model to file " + back,
+       {{"d3d_model_create", {}}}},
   };
   // Every function registered as writing has its case, so a new one cannot
   // be left out.
