@@ -202,4 +202,43 @@ TEST(RoomTransitionsPlayed, HeadlessRunSavesEveryTransitionFrame) {
   EXPECT_FALSE(platform::FileExists(frames + "/frame_00002_transition_000.png"));
 }
 
+// A kind defined by a function of an extension package draws the frames:
+// here a wipe from the left, the new room covering the first f of the width.
+TEST(RoomTransitionsPlayed, AKindDrawnByAnExtensionFunction) {
+  RScenario s;
+  s.File("project.json", R"({ "objects": ["obj_go"], "rooms": ["r_red", "r_blue"], "extensions": [ {
+    "name": "Wipes", "folder": "wipes", "files": [
+      { "file_name": "wipes.vqs", "kind": "script", "contents": "ext/wipes.vqs", "crlf": true,
+        "functions": [ { "name": "ext_wipe", "arguments": ["real", "real", "real", "real", "real"] } ] } ] } ] })");
+  s.File("ext/wipes.vqs",
+         "#define ext_wipe\n"
+         "draw_surface(argument0, 0, 0);\n"
+         "draw_surface_part(argument1, 0, 0, argument2 * argument4, argument3, 0, 0);\n");
+  s.File("objects/obj_go.json", R"({ "events": [ { "type": "step", "actions": [ { "code": "go.txt" } ] } ] })");
+  s.File("objects/go.txt",
+         "if (room == r_red) { transition_define(40, 'ext_wipe'); transition_steps = 4; transition_kind = 40; "
+         "room_goto(r_blue) }");
+  s.File("rooms/r_red.json", R"({ "color": 255, "show_color": true, "instances": [ { "object": "obj_go" } ] })");
+  s.File("rooms/r_blue.json", R"({ "color": 16711680, "show_color": true })");
+  std::string frames = s.dir / "frames";
+  EXPECT_EQ(s.Log("2", "--frames 1 --frames-dir " + frames), "");
+  const struct {
+    const char* file;
+    uint32_t left, right;  // at a quarter and at three quarters of the width
+  } cases[] = {
+      {"frame_00001_transition_000.png", 0xFFFF0000u, 0xFFFF0000u},
+      {"frame_00001_transition_002.png", 0xFF0000FFu, 0xFFFF0000u},
+      {"frame_00001_transition_004.png", 0xFF0000FFu, 0xFF0000FFu},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(frames + "/" + c.file, bytes));
+    TBitmap32 img;
+    ASSERT_TRUE(DecodePicture(bytes.data(), bytes.size(), img));
+    EXPECT_EQ(img.Pixel(img.Width() / 4, 10), c.left);
+    EXPECT_EQ(img.Pixel(img.Width() * 3 / 4, img.Height() - 1), c.right);
+  }
+}
+
 }  // namespace
