@@ -89,13 +89,20 @@ void CExtensionFile::Save(CStream& s) const {
 
 void CExtensionFile::SplitScriptFile(const std::vector<uint8_t>& bytes) {
   for (auto& f : functions) f.code.clear();
-  // Lines end at each carriage return; line feeds are dropped; bytes after the
-  // last carriage return belong to no line.
+  // Lines end at a carriage return, a line feed or the pair of them, so that
+  // files written on any system split alike; bytes after the last line end
+  // belong to no line.
   std::vector<std::string> lines;
   std::string cur;
+  uint8_t previous = 0;
   for (uint8_t b : bytes) {
-    if (b == '\r') { lines.push_back(std::move(cur)); cur.clear(); }
-    else if (b != '\n') cur.push_back(char(b));
+    if (b == '\r' || (b == '\n' && previous != '\r')) {
+      lines.push_back(std::move(cur));
+      cur.clear();
+    } else if (b != '\n') {
+      cur.push_back(char(b));
+    }
+    previous = b;
   }
   std::string section;
   bool open = false;

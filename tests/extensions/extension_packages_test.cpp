@@ -77,6 +77,20 @@ TEST_F(ExtensionPackagesTest, ScriptSectionsBecomeFunctionsWithArgumentsAndConst
   EXPECT_EQ(PackageFunctionArgumentCount(2), -100);
 }
 
+// Script files written on any system split into the same sections; a last
+// line without a line end stays out.
+TEST(ExtensionScriptFile, LineEndsOfEverySystemSplitAlike) {
+  for (const char* end : {"\r", "\n", "\r\n"}) {
+    std::string e = end;
+    std::string text = "#define a" + e + e + "x = 1;" + e + "y = 2;" + e + "#define b" + e + "z = 3;" + e + "tail";
+    CExtensionFile f;
+    f.functions = {Function("fa", 1, 0, "a"), Function("fb", 2, 0, "b")};
+    f.SplitScriptFile(std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_EQ(f.functions[0].code, "x = 1;\r\ny = 2;") << int(e.size());
+    EXPECT_EQ(f.functions[1].code, "z = 3;") << int(e.size());
+  }
+}
+
 TEST_F(ExtensionPackagesTest, FailuresOfCallsCarryTheirTexts) {
   Package("#define bad\rreturn unknown_name;\r#define last\rreturn 1;",
           {Function("ext_bad", 0, 0, "bad"), Function("ext_empty", 1, 0, "missing"),
