@@ -23,8 +23,7 @@
 #include "graphics/draw.h"
 #include "graphics/matrix.h"
 #include "graphics/renderer.h"
-#include "platform/opengl/gl_device.h"
-#include "platform/sdl/sdl_window.h"
+#include "../bench_window.h"
 #include "script/function_table.h"
 
 namespace {
@@ -222,15 +221,8 @@ double ReferenceFrames(const std::vector<RBlock>& blocks, int frames) {
 int main(int argc, char** argv) {
   int frames = argc > 1 ? std::atoi(argv[1]) : 30;
   if (frames < 1) frames = 1;
-  std::string error;
-  platform::sdl::RGameWindowOptions o;
-  o.headless = true;
-  o.makeDevice = &platform::gl::CreateGLDevice;
-  auto window = platform::sdl::CreateGameWindow(o, error);
-  if (!window) {
-    std::fprintf(stderr, "bench_d3d: no GL context: %s\n", error.c_str());
-    return 1;
-  }
+  auto window = OpenBenchWindow("bench_d3d");
+  if (!window) return 1;
   std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   ResetRuntime();
   platform::IDevice& dev = window->Device();

@@ -18,8 +18,7 @@
 #include "graphics/display.h"
 #include "graphics/renderer.h"
 #include "graphics/textures.h"
-#include "platform/opengl/gl_device.h"
-#include "platform/sdl/sdl_window.h"
+#include "../bench_window.h"
 
 namespace {
 
@@ -164,15 +163,8 @@ double RunnerFrames(platform::IDevice& dev, const std::vector<RSprite>& sprites,
 int main(int argc, char** argv) {
   int frames = argc > 1 ? std::atoi(argv[1]) : 60;
   if (frames < 1) frames = 1;
-  std::string error;
-  platform::sdl::RGameWindowOptions o;
-  o.headless = true;
-  o.makeDevice = &platform::gl::CreateGLDevice;
-  auto window = platform::sdl::CreateGameWindow(o, error);
-  if (!window) {
-    std::fprintf(stderr, "bench_graphics: no GL context: %s\n", error.c_str());
-    return 1;
-  }
+  auto window = OpenBenchWindow("bench_graphics");
+  if (!window) return 1;
   std::vector<RSprite> sprites = MakeSprites();
   std::vector<uint32_t> px = SpritePixels();
   std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

@@ -25,8 +25,7 @@
 #include "graphics/renderer.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/sprites.h"
-#include "platform/opengl/gl_device.h"
-#include "platform/sdl/sdl_window.h"
+#include "../bench_window.h"
 #include "world/particle_systems.h"
 
 namespace {
@@ -111,15 +110,8 @@ double SpriteFrames(platform::IDevice& dev, std::vector<std::array<RValue, 16>>&
 int main(int argc, char** argv) {
   int frames = argc > 1 ? std::atoi(argv[1]) : 60;
   if (frames < 1) frames = 1;
-  std::string error;
-  platform::sdl::RGameWindowOptions o;
-  o.headless = true;
-  o.makeDevice = &platform::gl::CreateGLDevice;
-  auto window = platform::sdl::CreateGameWindow(o, error);
-  if (!window) {
-    std::fprintf(stderr, "bench_particles: no GL context: %s\n", error.c_str());
-    return 1;
-  }
+  auto window = OpenBenchWindow("bench_particles");
+  if (!window) return 1;
   ResetRuntime();
   platform::IDevice& dev = window->Device();
   InstallDevice(&dev);

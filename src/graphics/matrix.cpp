@@ -17,16 +17,7 @@ RVec3 Normalize(RVec3 a) {
 
 RMatrix MatrixIdentity() { return RMatrix{}; }
 
-RMatrix MatrixMultiply(const RMatrix& a, const RMatrix& b) {
-  RMatrix r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      double s = 0;
-      for (int k = 0; k < 4; ++k) s += double(a.m[i][k]) * double(b.m[k][j]);
-      r.m[i][j] = float(s);
-    }
-  return r;
-}
+RMatrix MatrixMultiply(const RMatrix& a, const RMatrix& b) { return platform::Multiply(a, b); }
 
 RMatrix MatrixTranslation(double x, double y, double z) {
   RMatrix r;

@@ -58,6 +58,18 @@ struct RMatrix {
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 };
 
+// a then b (p * a * b), summed in double precision.
+inline RMatrix Multiply(const RMatrix& a, const RMatrix& b) {
+  RMatrix r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double s = 0;
+      for (int k = 0; k < 4; ++k) s += double(a.m[i][k]) * double(b.m[k][j]);
+      r.m[i][j] = float(s);
+    }
+  return r;
+}
+
 // One 3D vertex (36 bytes, the layout games' 3D buffers are measured in):
 // position, normal, colour 0xAARRGGBB, texture coordinates. Plain vertices
 // (RVertex) light as if their normal were (0, 0, 0).

@@ -90,19 +90,6 @@ void CRecordDevice::SetViewport(int x, int y, int w, int h) {
   viewport_[3] = h;
 }
 
-namespace {
-RMatrix Multiply(const RMatrix& a, const RMatrix& b) {
-  RMatrix r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      double s = 0;
-      for (int k = 0; k < 4; ++k) s += double(a.m[i][k]) * double(b.m[k][j]);
-      r.m[i][j] = float(s);
-    }
-  return r;
-}
-}  // namespace
-
 void CRecordDevice::SetTransform(const RMatrix& m) {
   transform_ = m;
   world_ = view_ = RMatrix{};

@@ -144,17 +144,6 @@ std::string ShaderSource(int variant, const char* body) {
   return src + body;
 }
 
-RMatrix Multiply(const RMatrix& a, const RMatrix& b) {
-  RMatrix r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      double s = 0;
-      for (int k = 0; k < 4; ++k) s += double(a.m[i][k]) * double(b.m[k][j]);
-      r.m[i][j] = float(s);
-    }
-  return r;
-}
-
 GLenum GLFactor(BlendFactor f) {
   switch (f) {
     case BlendFactor::Zero: return GL_ZERO;
