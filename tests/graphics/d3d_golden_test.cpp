@@ -14,23 +14,13 @@
 #include "graphics/renderer.h"
 #include "graphics/textures.h"
 #include "testing/builtin_call.h"
+#include "testing/call_values.h"
 #include "testing/device_fixture.h"
 #include "testing/test_dir.h"
 
 namespace {
 
 constexpr int kW = 160, kH = 120;
-
-RValue R(double v) {
-  RValue r;
-  r.SetReal(v);
-  return r;
-}
-RValue S(const std::string& s) {
-  RValue r;
-  r.SetString(s);
-  return r;
-}
 
 RCallResult G(const char* name, std::vector<RValue> args = {}) {
   return CallBuiltin({D3DModelFunctions(), D3DFunctions(), DrawFunctions()}, name, args);

@@ -11,21 +11,11 @@
 #include "graphics/draw_functions.h"
 #include "graphics/renderer.h"
 #include "testing/builtin_call.h"
+#include "testing/call_values.h"
 #include "testing/device_fixture.h"
 #include "testing/test_dir.h"
 
 namespace {
-
-RValue R(double v) {
-  RValue r;
-  r.SetReal(v);
-  return r;
-}
-RValue S(const std::string& s) {
-  RValue r;
-  r.SetString(s);
-  return r;
-}
 
 RCallResult G(const char* name, std::vector<RValue> args = {}) {
   return CallBuiltin({D3DModelFunctions(), D3DFunctions(), DrawFunctions()}, name, args);

@@ -15,15 +15,10 @@
 #include "graphics/renderer.h"
 #include "platform/dialogs.h"
 #include "testing/builtin_call.h"
+#include "testing/call_values.h"
 #include "testing/device_fixture.h"
 
 namespace {
-
-RValue R(double v) {
-  RValue r;
-  r.SetReal(v);
-  return r;
-}
 
 RCallResult G(const char* name, std::vector<RValue> args = {}) {
   return CallBuiltin({D3DFunctions(), DrawFunctions()}, name, args);

@@ -12,21 +12,11 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "testing/builtin_call.h"
+#include "testing/call_values.h"
 #include "testing/device_fixture.h"
 #include "testing/game_fixtures.h"
 
 namespace {
-
-RValue R(double v) {
-  RValue r;
-  r.SetReal(v);
-  return r;
-}
-RValue S(const std::string& s) {
-  RValue r;
-  r.SetString(s);
-  return r;
-}
 
 TEST(DisplayRegion, DestinationRectangleForEachScaleKind) {
   const struct {

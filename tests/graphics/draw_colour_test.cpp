@@ -5,14 +5,9 @@
 #include "graphics/draw_functions.h"
 #include "graphics/renderer.h"
 #include "testing/builtin_call.h"
+#include "testing/call_values.h"
 
 namespace {
-
-RValue R(double v) {
-  RValue r;
-  r.SetReal(v);
-  return r;
-}
 
 double Call(const char* name, std::vector<RValue> args) { return CallBuiltin({DrawFunctions()}, name, args).value.real; }
 

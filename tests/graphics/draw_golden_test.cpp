@@ -8,15 +8,10 @@
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
 #include "testing/builtin_call.h"
+#include "testing/call_values.h"
 #include "testing/device_fixture.h"
 
 namespace {
-
-RValue R(double v) {
-  RValue r;
-  r.SetReal(v);
-  return r;
-}
 
 void G(const char* name, std::vector<RValue> args) { CallBuiltin({DrawFunctions()}, name, args); }
 
