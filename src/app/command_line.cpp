@@ -46,12 +46,4 @@ void ApplyEnvironment(RunnerOptions& o) {
   if (const char* v = Env("VANTORQ_RECORD")) o.record = v;
 }
 
-bool HasOwnGame() {
-  std::vector<uint8_t> bytes;
-  if (!platform::ReadWholeFile(platform::ExecutablePath(), bytes)) return false;
-  try {
-    return FindGameBlock(bytes) >= 0;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+bool HasOwnGame() { return FileHoldsGameBlock(platform::ExecutablePath()); }

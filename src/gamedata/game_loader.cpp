@@ -1,6 +1,7 @@
 #include "gamedata/game_loader.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/byte_stream.h"
 #include "gamedata/helper_library.h"
@@ -15,6 +16,26 @@ int64_t FindGameBlock(const std::vector<uint8_t>& bytes) {
     if (v == kGameMagic) return int64_t(pos + 4);
   }
   return -1;
+}
+
+bool FileHoldsGameBlock(const std::string& path) {
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(nullptr, 0);  // four bytes per grid position, nothing more
+  in.open(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  std::streamoff end = in.tellg();
+  if (end < 0) return false;
+  size_t size = size_t(end);
+  for (size_t pos = kSearchStart; pos <= size; pos += kSearchStep) {
+    if (size - pos < 4) return false;
+    uint8_t b[4];
+    in.seekg(std::streamoff(pos));
+    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+    int32_t v = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    if (v == kGameMagic) return true;
+  }
+  return false;
 }
 
 namespace {

@@ -35,6 +35,10 @@ struct LoadResult {
 // magic number, or -1 when the grid holds none. A grid position less than four
 // bytes before the end raises a read error, as any short read does.
 int64_t FindGameBlock(const std::vector<uint8_t>& bytes);
+// Whether the file at `path` holds a data block on the grid, reading only the
+// grid positions (an executable is megabytes long and is asked at every
+// start). False when the file cannot be read or a grid position runs short.
+bool FileHoldsGameBlock(const std::string& path);
 
 // Loads the game from the bytes of a file (the executable or a game file).
 // Never throws: every failure comes back with its message.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "base/bitmap32.h"
@@ -152,6 +154,20 @@ TEST(Stream, MagicIsFoundOnlyOnTheSearchGrid) {
   EXPECT_THROW(FindGameBlock(std::vector<uint8_t>(697346)), StreamError);
   EXPECT_EQ(NextSearchPosition(10), 697344u);
   EXPECT_EQ(NextSearchPosition(697345), 707344u);
+
+  // The probe of a file reads only the grid and answers as the search does.
+  std::string path = (std::filesystem::temp_directory_path() / "vq_grid_probe.bin").string();
+  auto probe = [&](const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return FileHoldsGameBlock(path);
+  };
+  EXPECT_TRUE(probe(at(697344, 697344 + 100)));
+  EXPECT_TRUE(probe(at(697344 + 20000, 697344 + 20100)));
+  EXPECT_FALSE(probe(at(697345, 697344 + 100)));
+  EXPECT_FALSE(probe(std::vector<uint8_t>(1000)));
+  EXPECT_FALSE(probe(std::vector<uint8_t>(697346)));
+  std::filesystem::remove(path);
+  EXPECT_FALSE(FileHoldsGameBlock(path));
 }
 
 }  // namespace
