@@ -8,6 +8,7 @@
 #include "graphics/resource_textures.h"
 #include "graphics/sprites.h"
 #include "platform/dialogs.h"
+#include "platform/null/memory_window.h"
 #include "platform/process.h"
 #include "script/constants.h"
 #include "script/scripts.h"
@@ -65,6 +66,7 @@ bool PrepareSounds(RPrepareContext& ctx) { return PrepareGameSounds(ctx.data); }
 // message and closes the sound system again.
 bool PrepareGraphics(RPrepareContext& ctx) {
   std::string error;
+  SetMemoryWindowFactory(platform::OpenMemoryWindow);
   if (!StartDisplay(ctx.data.settings, DisplayOptions().headless, error)) {
     ShowMessage(error);
     CloseSoundSystem();

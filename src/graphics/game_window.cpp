@@ -12,36 +12,22 @@
 #include "graphics/surfaces.h"
 #include "graphics/textures.h"
 #include "platform/files.h"
-#include "platform/null/recording_device.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"
 
 namespace {
 
-// Without a platform window: geometry in memory, draws recorded and dropped.
-class CMemoryGameWindow : public platform::CNullWindow {
- public:
-  platform::CRecordDevice device{1024, 768};
-};
-
 GameWindowFactory g_factory = nullptr;
+GameWindowFactory g_memoryFactory = nullptr;
 ROpenedWindow g_open;
 std::set<int64_t> g_frames;
 std::set<int64_t> g_dumped;
 std::string g_framesDir;
 
-ROpenedWindow MemoryWindow(const RWindowRequest& r) {
-  auto w = std::make_unique<CMemoryGameWindow>();
-  w->SetClientRect(r.x, r.y, r.w, r.h);
-  ROpenedWindow o;
-  o.device = &w->device;
-  o.window = std::move(w);
-  return o;
-}
-
 }  // namespace
 
 void SetGameWindowFactory(GameWindowFactory f) { g_factory = f; }
+void SetMemoryWindowFactory(GameWindowFactory f) { g_memoryFactory = f; }
 
 RDisplayOptions& DisplayOptions() {
   static RDisplayOptions o;
@@ -53,14 +39,17 @@ bool OpenGameWindow(const RWindowRequest& r, std::string& error) {
   ROpenedWindow o;
   if (g_factory != nullptr) {
     o = g_factory(r, error);
-    if (!o.window || o.device == nullptr) {
-      if (!r.headless) return false;
+    if ((!o.window || o.device == nullptr) && r.headless && g_memoryFactory != nullptr) {
       // A machine without any usable GL still runs games headless.
       std::fprintf(stderr, "vantorq: no drawing device (%s); frames are not drawn\n", error.c_str());
-      o = MemoryWindow(r);
+      o = g_memoryFactory(r, error);
     }
-  } else {
-    o = MemoryWindow(r);
+  } else if (g_memoryFactory != nullptr) {
+    o = g_memoryFactory(r, error);
+  }
+  if (!o.window || o.device == nullptr) {
+    if (error.empty()) error = "no game window can be made";
+    return false;
   }
   g_open = std::move(o);
   SetWindow(g_open.window.get());

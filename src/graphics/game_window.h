@@ -16,9 +16,11 @@ struct RGameSettings;
 using platform::GameWindowFactory;
 using platform::ROpenedWindow;
 using platform::RWindowRequest;
-// The executable installs the platform's factory; without one the game
-// window is an in-memory window with a recording device.
+// The executable installs the platform's factory. The memory factory makes
+// the window when there is no platform factory, or when a headless run gets
+// no window from it (a machine without any usable GL still runs games).
 void SetGameWindowFactory(GameWindowFactory f);
+void SetMemoryWindowFactory(GameWindowFactory f);
 
 bool OpenGameWindow(const RWindowRequest& r, std::string& error);
 void CloseGameWindow();
