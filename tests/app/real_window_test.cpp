@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,6 +250,50 @@ TEST_F(RealWindow, TheErrorWindowIgnoresOrAborts) {
   x_.PressKey(w, XK_Return);
   EXPECT_EQ(run.Wait(20), 1);
   EXPECT_NE(ReadText(log).find("no_such_variable"), std::string::npos);
+}
+
+// F5 saves the game and F6 takes it back there: a step counter read with
+// the A key before and after F6 goes back.
+TEST_F(RealWindow, F5SavesAndF6LoadsTheGame) {
+  s_.File("objects/obj_ctl.json", R"({ "events": [
+    { "type": "create", "actions": [ { "code": "create.txt" } ] },
+    { "type": "step", "actions": [ { "code": "step.txt" } ] },
+    { "type": "keypress", "number": 65, "actions": [ { "code": "key.txt" } ] } ] })");
+  s_.File("objects/create.txt", "n = 0;");
+  s_.File("objects/step.txt", "n += 1;");
+  s_.File("objects/key.txt", "show_debug_message('n ' + string(n));");
+  ASSERT_NE(s_.Log("1"), "<pack failed>");
+  std::string log = s_.dir / "log.txt";
+  std::remove(log.c_str());
+  CRunner run({"--steps", "30000", "--log", log, game_}, s_.dir.Path());
+  Window w = x_.WaitForWindow("vqwin", 20);
+  ASSERT_NE(w, 0u);
+  auto saveFile = [&] {
+    for (const auto& e : std::filesystem::directory_iterator(s_.dir.Path()))
+      if (e.path().extension() == ".sav") return e.path().string();
+    return std::string();
+  };
+  x_.PressKey(w, XK_F5);
+  ASSERT_TRUE(CXDisplay::WaitUntil(10, [&] { return !saveFile().empty(); }));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The counter each A press logged, in order.
+  auto counts = [&] {
+    std::vector<long> n;
+    std::string text = ReadText(log);
+    for (size_t at = text.find("n "); at != std::string::npos; at = text.find("n ", at + 2))
+      n.push_back(std::atol(text.c_str() + at + 2));
+    return n;
+  };
+  x_.PressKey(w, XK_a);
+  ASSERT_TRUE(CXDisplay::WaitUntil(10, [&] { return counts().size() == 1; }));
+  x_.PressKey(w, XK_F6);
+  x_.PressKey(w, XK_a);
+  ASSERT_TRUE(CXDisplay::WaitUntil(10, [&] { return counts().size() == 2; }));
+  x_.PressKey(w, XK_Escape);
+  EXPECT_EQ(run.Wait(20), 0);
+  std::vector<long> n = counts();
+  EXPECT_GT(n[0], 20);       // a second after the save
+  EXPECT_LT(n[1], n[0]);     // back at the save
 }
 
 // With freeze_unfocused, the game does not step while another window has
