@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <vector>
 
+#include "app/function_notes.h"
 #include "platform/files.h"
 #include "script/builtin_constants.h"
 #include "script/function_registry.h"
@@ -60,6 +62,41 @@ const RFunctionPage& PageOf(const std::string& name) {
 
 std::string Arguments(int32_t count) { return count < 0 ? "any (0 to 16)" : std::to_string(count); }
 
+// Text for a table cell: a bar would end the cell.
+std::string Cell(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '|') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// One message of a note: as code, so that `<...>` shows, with a fatal mark
+// after it; a line that describes rather than quotes stays plain text.
+std::string ErrorLine(std::string_view line) {
+  constexpr std::string_view kFatal = " (fatal)";
+  if (line.starts_with('~')) return Cell(line.substr(1));
+  bool fatal = line.ends_with(kFatal);
+  if (fatal) line.remove_suffix(kFatal.size());
+  return "`" + Cell(line) + "`" + (fatal ? " (fatal)" : "");
+}
+
+// The messages one a line; a dash for none.
+std::string ErrorsCell(std::string_view errors) {
+  if (errors.empty()) return "—";
+  std::string out;
+  size_t start = 0;
+  while (start <= errors.size()) {
+    size_t end = errors.find('\n', start);
+    if (end == std::string_view::npos) end = errors.size();
+    if (!out.empty()) out += "<br>";
+    out += ErrorLine(errors.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
 std::string Value(double v) {
   if (v == double(int64_t(v))) return std::to_string(int64_t(v));
   return RealToString(v);
@@ -78,12 +115,17 @@ std::string FunctionsPage(const RFunctionPage& page, size_t& count) {
   }
   count = names.size();
   std::string out = Header(page.title);
-  out += "| Function | Arguments | Notes |\n|---|---|---|\n";
+  out += "Every function gives back a value; one that has nothing to give gives 0. Errors are the messages the\n"
+         "player is shown, word for word; `<...>` stands for the part the call fills in, and a fatal one ends the\n"
+         "game.\n\n";
+  out += "| Function | Arguments | Returns | Errors | Notes |\n|---|---|---|---|---|\n";
   for (const auto& name : names) {
     int32_t id = FindBuiltinFunction(name);
     std::string notes;
     if (BuiltinFunctionTraits(id) & kWritesFiles) notes = "writes files: refused in secure mode";
-    out += "| `" + name + "` | " + Arguments(BuiltinArgumentCount(id)) + " | " + notes + " |\n";
+    const RFunctionNote* note = FindFunctionNote(name);
+    out += "| `" + name + "` | " + Arguments(BuiltinArgumentCount(id)) + " | " + (note ? Cell(note->returns) : "") +
+           " | " + (note ? ErrorsCell(note->errors) : "") + " | " + notes + " |\n";
   }
   return out;
 }

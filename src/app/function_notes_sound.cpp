@@ -1,0 +1,63 @@
+// What the functions of sound and music give back and the errors they report.
+#include "app/function_notes.h"
+
+namespace {
+
+constexpr RFunctionNote kNotes[] = {
+    {"MCI_command", "string: always empty (no media commands)", ""},
+    {"cd_close_door", "nothing (0)", ""},
+    {"cd_init", "nothing (0): there is no CD drive", ""},
+    {"cd_length", "0: there is no CD drive", ""},
+    {"cd_number", "0: there is no CD drive", ""},
+    {"cd_open_door", "nothing (0)", ""},
+    {"cd_pause", "nothing (0)", ""},
+    {"cd_paused", "0: there is no CD drive", ""},
+    {"cd_play", "nothing (0)", ""},
+    {"cd_playing", "0: there is no CD drive", ""},
+    {"cd_position", "0: there is no CD drive", ""},
+    {"cd_present", "0: there is no CD drive", ""},
+    {"cd_resume", "nothing (0)", ""},
+    {"cd_set_position", "nothing (0)", ""},
+    {"cd_set_track_position", "nothing (0)", ""},
+    {"cd_stop", "nothing (0)", ""},
+    {"cd_track", "0: there is no CD drive", ""},
+    {"cd_track_length", "0: there is no CD drive", ""},
+    {"cd_track_position", "0: there is no CD drive", ""},
+    {"sound_3d_set_sound_cone", "nothing (0)", "Sound does not exist."},
+    {"sound_3d_set_sound_distance", "nothing (0)", "Sound does not exist."},
+    {"sound_3d_set_sound_position", "nothing (0)", "Sound does not exist."},
+    {"sound_3d_set_sound_velocity", "nothing (0)", "Sound does not exist."},
+    {"sound_add", "real: the index of the new sound, or -1 when the file cannot be read", ""},
+    {"sound_background_tempo", "nothing (0)", ""},
+    {"sound_delete", "true when deleted; 0 after the error", "Trying to delete non-existing sound."},
+    {"sound_discard", "nothing (0)", ""},
+    {"sound_effect_chorus", "nothing (0)", "Sound does not exist."},
+    {"sound_effect_compressor", "nothing (0)", "Sound does not exist."},
+    {"sound_effect_echo", "nothing (0)", "Sound does not exist."},
+    {"sound_effect_equalizer", "nothing (0)", "Sound does not exist."},
+    {"sound_effect_flanger", "nothing (0)", "Sound does not exist."},
+    {"sound_effect_gargle", "nothing (0)", "Sound does not exist."},
+    {"sound_effect_reverb", "nothing (0)", "Sound does not exist."},
+    {"sound_effect_set", "nothing (0)", "Sound does not exist."},
+    {"sound_exists", "true when the sound exists", ""},
+    {"sound_fade", "nothing (0)", "Sound does not exist."},
+    {"sound_get_kind", "real: the sound's kind (0 normal, 1 background, 2 3D, 3 media player), or -1 for no sound", ""},
+    {"sound_get_name", "string: the sound's name, or `<undefined>`", ""},
+    {"sound_get_preload", "true when the sound is preloaded; -1 for no sound", ""},
+    {"sound_global_volume", "nothing (0)", ""},
+    {"sound_isplaying", "true when the sound is playing", ""},
+    {"sound_loop", "nothing (0)", "Sound does not exist."},
+    {"sound_name", "string: the sound's name, or `<undefined>`", ""},
+    {"sound_pan", "nothing (0)", "Sound does not exist."},
+    {"sound_play", "nothing (0)", "Sound does not exist."},
+    {"sound_replace", "true when the file was read; 0 after the error", "Trying to replace non-existing sound."},
+    {"sound_restore", "nothing (0)", ""},
+    {"sound_set_search_directory", "nothing (0)", ""},
+    {"sound_stop", "nothing (0)", "Sound does not exist."},
+    {"sound_stop_all", "nothing (0)", ""},
+    {"sound_volume", "nothing (0)", "Sound does not exist."},
+};
+
+}  // namespace
+
+std::span<const RFunctionNote> SoundFunctionNotes() { return kNotes; }
