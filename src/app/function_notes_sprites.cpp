@@ -1,4 +1,101 @@
 // What the functions of sprites, backgrounds and tiles give back and the errors they report.
 #include "app/function_notes.h"
 
-std::span<const RFunctionNote> SpriteFunctionNotes() { return {}; }
+namespace {
+
+constexpr RFunctionNote kNotes[] = {
+    {"background_add", "real: the index of the new background, or -1 when the file cannot be read", ""},
+    {"background_add_background", "real: the index of the new background, or -1 when the file cannot be read", ""},
+    {"background_assign", "nothing (0)", "Error assigning a background."},
+    {"background_create_color", "real: the index of the new background, or -1 for a bad size", ""},
+    {"background_create_from_screen", "real: the index of the new background", ""},
+    {"background_create_from_surface", "real: the index of the new background", ""},
+    {"background_create_gradient", "real: the index of the new background, or -1 for a bad size", ""},
+    {"background_delete", "true when deleted; 0 after the error", "Trying to delete non-existing background."},
+    {"background_duplicate", "real: the index of the copy; 0 after the error", "Trying to duplicate non-existing background."},
+    {"background_exists", "true when the background exists", ""},
+    {"background_get_height", "real: the height in pixels (0 when empty), or -1 for no background", ""},
+    {"background_get_name", "string: the background's name, or `<undefined>`", ""},
+    {"background_get_texture", "real: the texture id, or -1 for none; 0 after the error", "Trying to get texture from non-existing background."},
+    {"background_get_width", "real: the width in pixels (0 when empty), or -1 for no background", ""},
+    {"background_name", "string: the background's name, or `<undefined>`", ""},
+    {"background_replace", "true when the file was read; 0 after the error", "Trying to replace non-existing background."},
+    {"background_replace_background", "true when the file was read; 0 after the error", "Trying to replace non-existing background."},
+    {"background_save", "nothing (0)", "Trying to save non-existing background bitmap.\n"
+       "Trying to save background bitmap to empty image file name.\n"
+       "In secure mode you cannot save background to file <file>"},
+    {"background_set_alpha_from_background", "nothing (0)", ""},
+    {"sprite_add", "real: the index of the new sprite, or -1 when the file cannot be read", ""},
+    {"sprite_add_from_screen", "nothing (0)", "Trying to add to non-existing sprite."},
+    {"sprite_add_from_surface", "nothing (0)", "Trying to add to non-existing sprite."},
+    {"sprite_add_sprite", "real: the index of the new sprite, or -1 when the file cannot be read", ""},
+    {"sprite_assign", "nothing (0)", "Error assigning a sprite."},
+    {"sprite_collision_mask", "nothing (0)", "Trying to set collision mode for non-existing sprite."},
+    {"sprite_create_from_screen", "real: the index of the new sprite", ""},
+    {"sprite_create_from_surface", "real: the index of the new sprite", ""},
+    {"sprite_delete", "true when deleted; 0 after the error", "Trying to delete non-existing sprite."},
+    {"sprite_duplicate", "real: the index of the copy; 0 after the error", "Trying to duplicate non-existing sprite."},
+    {"sprite_exists", "true when the sprite exists", ""},
+    {"sprite_get_bbox_bottom", "real: the bottom of the bounding box, or -1 for no sprite", ""},
+    {"sprite_get_bbox_left", "real: the left of the bounding box, or -1 for no sprite", ""},
+    {"sprite_get_bbox_right", "real: the right of the bounding box, or -1 for no sprite", ""},
+    {"sprite_get_bbox_top", "real: the top of the bounding box, or -1 for no sprite", ""},
+    {"sprite_get_height", "real: the height in pixels (1 with no subimages), or -1 for no sprite", ""},
+    {"sprite_get_name", "string: the sprite's name, or `<undefined>`", ""},
+    {"sprite_get_number", "real: the number of subimages, or -1 for no sprite", ""},
+    {"sprite_get_texture", "real: the texture id of the subimage, or -1 for none; 0 after the error", "Trying to get texture from non-existing sprite."},
+    {"sprite_get_width", "real: the width in pixels (1 with no subimages), or -1 for no sprite", ""},
+    {"sprite_get_xoffset", "real: the origin's x, or -1 for no sprite", ""},
+    {"sprite_get_yoffset", "real: the origin's y, or -1 for no sprite", ""},
+    {"sprite_merge", "nothing (0)", "Trying to merge to non-existing sprite.\n"
+       "Trying to merge from non-existing sprite."},
+    {"sprite_name", "string: the sprite's name, or `<undefined>`", ""},
+    {"sprite_replace", "true when the file was read; 0 after the error", "Trying to replace non-existing sprite."},
+    {"sprite_replace_sprite", "true when the file was read; 0 after the error", "Trying to replace non-existing sprite."},
+    {"sprite_save", "nothing (0)", "Trying to save non-existing sprite bitmap.\n"
+       "Trying to save sprite bitmap to empty image file name.\n"
+       "In secure mode you cannot save sprite to file <file>"},
+    {"sprite_save_strip", "nothing (0)", "Trying to save non-existing sprite bitmap.\n"
+       "Trying to save sprite bitmap to empty image file name.\n"
+       "In secure mode you cannot save sprite to file <file>"},
+    {"sprite_set_alpha_from_sprite", "nothing (0)", ""},
+    {"sprite_set_offset", "nothing (0)", ""},
+    {"tile_add", "real: the id of the new tile; 0 after the error or with no room", "Background does not exist."},
+    {"tile_delete", "nothing (0)", "Tile does not exist."},
+    {"tile_delete_at", "nothing (0)", ""},
+    {"tile_exists", "true when the tile exists in the room", ""},
+    {"tile_find", "real: the id of a tile at the point, among the foreground (depth below 0) or background ones, or -1", ""},
+    {"tile_get_alpha", "real: the tile's alpha; 0 after the error", "Tile does not exist."},
+    {"tile_get_background", "real: the tile's background; 0 after the error", "Tile does not exist."},
+    {"tile_get_blend", "real: the tile's blend colour; 0 after the error", "Tile does not exist."},
+    {"tile_get_depth", "real: the tile's depth; 0 after the error", "Tile does not exist."},
+    {"tile_get_height", "real: the height of the tile's part of the background; 0 after the error", "Tile does not exist."},
+    {"tile_get_left", "real: the left of the tile's part of the background; 0 after the error", "Tile does not exist."},
+    {"tile_get_top", "real: the top of the tile's part of the background; 0 after the error", "Tile does not exist."},
+    {"tile_get_visible", "true when the tile is visible; 0 after the error", "Tile does not exist."},
+    {"tile_get_width", "real: the width of the tile's part of the background; 0 after the error", "Tile does not exist."},
+    {"tile_get_x", "real: the tile's x; 0 after the error", "Tile does not exist."},
+    {"tile_get_xscale", "real: the tile's horizontal scale; 0 after the error", "Tile does not exist."},
+    {"tile_get_y", "real: the tile's y; 0 after the error", "Tile does not exist."},
+    {"tile_get_yscale", "real: the tile's vertical scale; 0 after the error", "Tile does not exist."},
+    {"tile_layer_delete", "nothing (0)", ""},
+    {"tile_layer_delete_at", "nothing (0)", ""},
+    {"tile_layer_depth", "nothing (0)", ""},
+    {"tile_layer_find", "real: the id of a tile of the layer at the point, or -1", ""},
+    {"tile_layer_hide", "nothing (0)", ""},
+    {"tile_layer_shift", "nothing (0)", ""},
+    {"tile_layer_show", "nothing (0)", ""},
+    {"tile_set_alpha", "nothing (0)", "Tile does not exist."},
+    {"tile_set_background", "nothing (0)", "Tile does not exist.\n"
+       "Background does not exist."},
+    {"tile_set_blend", "nothing (0)", "Tile does not exist."},
+    {"tile_set_depth", "nothing (0)", "Tile does not exist."},
+    {"tile_set_position", "nothing (0)", "Tile does not exist."},
+    {"tile_set_region", "nothing (0)", "Tile does not exist."},
+    {"tile_set_scale", "nothing (0)", "Tile does not exist."},
+    {"tile_set_visible", "nothing (0)", "Tile does not exist."},
+};
+
+}  // namespace
+
+std::span<const RFunctionNote> SpriteFunctionNotes() { return kNotes; }
