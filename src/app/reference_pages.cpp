@@ -116,8 +116,8 @@ std::string FunctionsPage(const RFunctionPage& page, size_t& count) {
   count = names.size();
   std::string out = Header(page.title);
   out += "Every function gives back a value; one that has nothing to give gives 0. Errors are the messages the\n"
-         "player is shown, word for word; `<...>` stands for the part the call fills in, and a fatal one ends the\n"
-         "game.\n\n";
+         "player is shown, word for word: `<...>` stands for the part the call fills in, and one marked (fatal)\n"
+         "ends the game.\n\n";
   out += "| Function | Arguments | Returns | Errors | Notes |\n|---|---|---|---|---|\n";
   for (const auto& name : names) {
     int32_t id = FindBuiltinFunction(name);
