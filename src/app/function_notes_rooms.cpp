@@ -74,7 +74,7 @@ constexpr RFunctionNote kNotes[] = {
     {"room_tile_add", "real: the id of the new tile, or -1 (no room, or after the error)", "Background does not exist."},
     {"room_tile_add_ext", "real: the id of the new tile, or -1 (no room, or after the error)", "Background does not exist."},
     {"room_tile_clear", "nothing (0)", ""},
-    {"script_execute", "the script's result; 0 after the error", "Trying to execute non-existing script.\n"
+    {"script_execute", "the script's result (0 for no script)", "Trying to execute non-existing script.\n"
        "~the script's own runtime errors"},
     {"script_exists", "true when the script exists", ""},
     {"script_get_name", "string: the script's name, or `<undefined>`", ""},
