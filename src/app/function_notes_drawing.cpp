@@ -217,12 +217,12 @@ constexpr RFunctionNote kNotes[] = {
     {"surface_get_width", "real: the surface's width, or -1 for no surface", ""},
     {"surface_getpixel", "real: the pixel's colour (0 outside); 0 after the error", "Trying to use non-existing surface."},
     {"surface_reset_target", "nothing (0)", ""},
-    {"surface_save", "nothing (0)", "Trying to save surface to empty image file name.\n"
-       "In secure mode you cannot save surface to file <file>\n"
-       "Trying to use non-existing surface."},
-    {"surface_save_part", "nothing (0)", "Trying to save surface to empty image file name.\n"
-       "In secure mode you cannot save surface to file <file>\n"
-       "Trying to use non-existing surface."},
+    {"surface_save", "nothing (0)", "Trying to use non-existing surface.\n"
+       "Trying to save surface to empty image file name.\n"
+       "In secure mode you cannot save surface to file <file>"},
+    {"surface_save_part", "nothing (0)", "Trying to use non-existing surface.\n"
+       "Trying to save surface to empty image file name.\n"
+       "In secure mode you cannot save surface to file <file>"},
     {"surface_set_target", "true when drawing now goes to the surface", ""},
     {"texture_exists", "true when the texture exists", ""},
     {"texture_get_height", "real: the part of the texture's height the image fills, 0 to 1 (1 for no texture)", ""},
