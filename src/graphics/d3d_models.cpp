@@ -6,11 +6,10 @@
 #include "graphics/d3d_shapes.h"
 #include "graphics/d3d_state.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/renderer.h"
 
 namespace {
-
-std::vector<std::unique_ptr<C3DModel>> g_models;
 
 int32_t RoundInt(double v) {
   double r = std::nearbyint(v);
@@ -80,22 +79,22 @@ RShape Shape(const RModelCommand& c, double x, double y, double z) {
 }  // namespace
 
 int32_t ModelCreate() {
-  for (size_t i = 0; i < g_models.size(); ++i)
-    if (!g_models[i]) {
-      g_models[i] = std::make_unique<C3DModel>();
+  for (size_t i = 0; i < Graphics().models.size(); ++i)
+    if (!Graphics().models[i]) {
+      Graphics().models[i] = std::make_shared<C3DModel>();
       return int32_t(i);
     }
-  g_models.push_back(std::make_unique<C3DModel>());
-  return int32_t(g_models.size() - 1);
+  Graphics().models.push_back(std::make_shared<C3DModel>());
+  return int32_t(Graphics().models.size() - 1);
 }
 
 void ModelDestroy(int32_t id) {
-  if (Model(id) != nullptr) g_models[size_t(id)].reset();
+  if (Model(id) != nullptr) Graphics().models[size_t(id)].reset();
 }
 
 C3DModel* Model(int32_t id) {
-  if (id < 0 || size_t(id) >= g_models.size()) return nullptr;
-  return g_models[size_t(id)].get();
+  if (id < 0 || size_t(id) >= Graphics().models.size()) return nullptr;
+  return Graphics().models[size_t(id)].get();
 }
 
 void ModelRecord(C3DModel& model, int32_t kind, std::initializer_list<double> values) {
@@ -123,4 +122,4 @@ void ModelDraw(const C3DModel& model, double x, double y, double z, int32_t text
   }
 }
 
-void ResetD3DModels() { g_models.clear(); }
+void ResetD3DModels() { Graphics().models.clear(); }

@@ -9,7 +9,6 @@
 using platform::RMatrix;
 
 namespace {
-RD3DState g_d3d;
 
 double Radians(double degrees) { return degrees * M_PI / 180.0; }
 
@@ -23,10 +22,10 @@ void SetLightColour(platform::RLight& l, int32_t colour) {
 
 }  // namespace
 
-RD3DState& D3DState() { return g_d3d; }
+RD3DState& D3DState() { return Graphics().d3d; }
 
 void ResetD3DState() {
-  g_d3d = RD3DState{};
+  Graphics().d3d = RD3DState{};
   if (platform::IDevice* d = Device()) d->SetDepthBuffer(false);
 }
 
@@ -58,42 +57,42 @@ RMatrix GameRotationAxis(double ax, double ay, double az, double degrees) {
 }
 
 bool TransformStackPush() {
-  if (g_d3d.stack.size() >= kTransformStackCapacity) return false;
-  g_d3d.stack.push_back(WorldMatrix());
+  if (Graphics().d3d.stack.size() >= kTransformStackCapacity) return false;
+  Graphics().d3d.stack.push_back(WorldMatrix());
   return true;
 }
 
 bool TransformStackPop() {
-  if (g_d3d.stack.empty()) return false;
-  SetWorldMatrix(g_d3d.stack.back());
-  g_d3d.stack.pop_back();
+  if (Graphics().d3d.stack.empty()) return false;
+  SetWorldMatrix(Graphics().d3d.stack.back());
+  Graphics().d3d.stack.pop_back();
   return true;
 }
 
 bool TransformStackTop() {
-  if (g_d3d.stack.empty()) return false;
-  SetWorldMatrix(g_d3d.stack.back());
+  if (Graphics().d3d.stack.empty()) return false;
+  SetWorldMatrix(Graphics().d3d.stack.back());
   return true;
 }
 
 bool TransformStackDiscard() {
-  if (g_d3d.stack.empty()) return false;
-  g_d3d.stack.pop_back();
+  if (Graphics().d3d.stack.empty()) return false;
+  Graphics().d3d.stack.pop_back();
   return true;
 }
 
-void TransformStackClear() { g_d3d.stack.clear(); }
-bool TransformStackEmpty() { return g_d3d.stack.empty(); }
+void TransformStackClear() { Graphics().d3d.stack.clear(); }
+bool TransformStackEmpty() { return Graphics().d3d.stack.empty(); }
 
 void D3DPrimitiveBegin(int kind, int32_t texture) {
-  g_d3d.vertices.clear();
-  g_d3d.kind = kind;
-  g_d3d.texture = texture;
+  Graphics().d3d.vertices.clear();
+  Graphics().d3d.kind = kind;
+  Graphics().d3d.texture = texture;
 }
 
 void D3DVertex(const platform::RVertex3D& v) {
-  if (g_d3d.vertices.size() >= kPrimitiveBufferCapacity) return;
-  g_d3d.vertices.push_back(v);
+  if (Graphics().d3d.vertices.size() >= kPrimitiveBufferCapacity) return;
+  Graphics().d3d.vertices.push_back(v);
 }
 
 namespace {
@@ -112,9 +111,9 @@ size_t PrimitiveCount(int kind, size_t n) {
 }  // namespace
 
 void D3DPrimitiveEnd() {
-  if (PrimitiveCount(g_d3d.kind, g_d3d.vertices.size()) == 0) return;
-  DrawPrimitive3D(platform::PrimitiveKind(g_d3d.kind), DeviceTextureOf(g_d3d.texture), g_d3d.vertices.data(),
-                  g_d3d.vertices.size());
+  if (PrimitiveCount(Graphics().d3d.kind, Graphics().d3d.vertices.size()) == 0) return;
+  DrawPrimitive3D(platform::PrimitiveKind(Graphics().d3d.kind), DeviceTextureOf(Graphics().d3d.texture), Graphics().d3d.vertices.data(),
+                  Graphics().d3d.vertices.size());
 }
 
 void D3DLightDefineDirection(int64_t index, double dx, double dy, double dz, int32_t colour) {

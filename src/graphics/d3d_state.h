@@ -6,19 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/graphics_state.h"
 #include "platform/device.h"
 
-constexpr size_t kPrimitiveBufferCapacity = 32001;
-constexpr size_t kTransformStackCapacity = 1001;
 
-struct RD3DState {
-  // Primitive buffer: vertices beyond the capacity are dropped.
-  std::vector<platform::RVertex3D> vertices;
-  int kind = 0;
-  int32_t texture = -1;
-  // Saved world matrices, the top last.
-  std::vector<platform::RMatrix> stack;
-};
 RD3DState& D3DState();
 // Empties the buffer and the stack (a new game run); the world matrix and
 // the render states are reset with the renderer's.

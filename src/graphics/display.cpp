@@ -16,12 +16,8 @@
 
 namespace {
 
-RWindowState g_win;
 platform::CNullWindow g_nullWindow;
 platform::IWindow* g_window = &g_nullWindow;
-RViewPort g_ports[kViewPorts];
-int g_activePorts = 0;
-std::optional<platform::RDisplayMode> g_requestedMode;
 
 int Round(double v) { return int(std::nearbyint(v)); }
 
@@ -38,13 +34,13 @@ void RotateInto(double cxp, double cyp, double r, double t, double a, double& ox
 
 }  // namespace
 
-RWindowState& WindowState() { return g_win; }
+RWindowState& WindowState() { return Graphics().window; }
 platform::IWindow& Window() { return *g_window; }
 void SetWindow(platform::IWindow* w) { g_window = w == nullptr ? &g_nullWindow : w; }
 void ResetWindowState() {
-  g_win = RWindowState{};
+  Graphics().window = RWindowState{};
   ClearViewPorts();
-  g_requestedMode.reset();
+  Graphics().display.requestedMode.reset();
 }
 
 RRect DestinationRect(int cw, int ch, int rw, int rh, double scale) {
@@ -85,28 +81,28 @@ void RegionToClient(double x, double y, int cw, int ch, int rw, int rh, double s
 
 void SetViewPort(int index, const RViewPort& v) {
   if (index < 0 || index >= kViewPorts) return;
-  if (g_ports[index].active && !v.active) --g_activePorts;
-  if (!g_ports[index].active && v.active) ++g_activePorts;
-  g_ports[index] = v;
+  if (Graphics().display.ports[index].active && !v.active) --Graphics().display.activePorts;
+  if (!Graphics().display.ports[index].active && v.active) ++Graphics().display.activePorts;
+  Graphics().display.ports[index] = v;
 }
 
 void ClearViewPort(int index) {
   if (index < 0 || index >= kViewPorts) return;
-  if (g_ports[index].active) --g_activePorts;
-  g_ports[index].active = false;
+  if (Graphics().display.ports[index].active) --Graphics().display.activePorts;
+  Graphics().display.ports[index].active = false;
 }
 
 void ClearViewPorts() {
-  for (RViewPort& p : g_ports) p = RViewPort{};
-  g_activePorts = 0;
+  for (RViewPort& p : Graphics().display.ports) p = RViewPort{};
+  Graphics().display.activePorts = 0;
 }
 
 const RViewPort* ViewPortEntry(int index) {
   if (index < 0 || index >= kViewPorts) return nullptr;
-  return &g_ports[index];
+  return &Graphics().display.ports[index];
 }
 
-int ActiveViewPorts() { return g_activePorts; }
+int ActiveViewPorts() { return Graphics().display.activePorts; }
 
 void RegionToRoomThrough(const RViewPort& v, double x, double y, double& rx, double& ry) {
   if (!v.active || v.portW == 0 || v.portH == 0) {
@@ -144,7 +140,7 @@ void RoomToRegion(int view, double x, double y, double& rx, double& ry) {
 void WindowToRegion(double px, double py, double& x, double& y) {
   int cx, cy, cw, ch;
   Window().GetClientRect(cx, cy, cw, ch);
-  ClientToRegion(px - cx, py - cy, cw, ch, g_win.regionWidth, g_win.regionHeight, g_win.regionScale, x, y);
+  ClientToRegion(px - cx, py - cy, cw, ch, Graphics().window.regionWidth, Graphics().window.regionHeight, Graphics().window.regionScale, x, y);
 }
 
 void WindowToRoom(double px, double py, double& x, double& y) {
@@ -152,9 +148,9 @@ void WindowToRoom(double px, double py, double& x, double& y) {
   WindowToRegion(px, py, gx, gy);
   x = gx;
   y = gy;
-  if (g_activePorts == 0) return;
+  if (Graphics().display.activePorts == 0) return;
   for (int i = kViewPorts - 1; i >= 0; --i) {
-    const RViewPort& v = g_ports[i];
+    const RViewPort& v = Graphics().display.ports[i];
     if (!v.active) continue;
     RegionToRoomThrough(v, gx, gy, x, y);
     if (x >= v.viewX && x < v.viewX + v.viewW && y >= v.viewY && y < v.viewY + v.viewH) return;
@@ -176,67 +172,67 @@ void WindowToRoomInView(int view, double px, double py, double& x, double& y) {
 void SetMouseRegion(double x, double y) {
   int cx, cy, cw, ch, dx, dy;
   Window().GetClientRect(cx, cy, cw, ch);
-  RegionToClient(x, y, cw, ch, g_win.regionWidth, g_win.regionHeight, g_win.regionScale, dx, dy);
+  RegionToClient(x, y, cw, ch, Graphics().window.regionWidth, Graphics().window.regionHeight, Graphics().window.regionScale, dx, dy);
   Window().SetMouse(cx + dx, cy + dy);
 }
 
 // --- window operations --------------------------------------------------------------
 
 void RecordGeometry() {
-  if (g_win.fullScreen || g_win.updating) return;
-  Window().GetClientRect(g_win.windowX, g_win.windowY, g_win.clientWidth, g_win.clientHeight);
+  if (Graphics().window.fullScreen || Graphics().window.updating) return;
+  Window().GetClientRect(Graphics().window.windowX, Graphics().window.windowY, Graphics().window.clientWidth, Graphics().window.clientHeight);
 }
 
 void ApplyGeometry() {
-  g_win.updating = true;
-  platform::RWindowStyle s{g_win.fullScreen, g_win.showBorder, g_win.showIcons, g_win.sizeable, g_win.stayOnTop};
+  Graphics().window.updating = true;
+  platform::RWindowStyle s{Graphics().window.fullScreen, Graphics().window.showBorder, Graphics().window.showIcons, Graphics().window.sizeable, Graphics().window.stayOnTop};
   Window().SetStyle(s);
-  if (!g_win.fullScreen) Window().SetClientRect(g_win.windowX, g_win.windowY, g_win.clientWidth, g_win.clientHeight);
-  g_win.updating = false;
+  if (!Graphics().window.fullScreen) Window().SetClientRect(Graphics().window.windowX, Graphics().window.windowY, Graphics().window.clientWidth, Graphics().window.clientHeight);
+  Graphics().window.updating = false;
 }
 
 void WindowSetFullScreen(bool on) {
-  if (on == g_win.fullScreen) return;
+  if (on == Graphics().window.fullScreen) return;
   RecordGeometry();
-  g_win.fullScreen = on;
+  Graphics().window.fullScreen = on;
   ApplyGeometry();
 }
 
-void WindowSetShowBorder(bool on) { RecordGeometry(); g_win.showBorder = on; ApplyGeometry(); }
-void WindowSetShowIcons(bool on) { RecordGeometry(); g_win.showIcons = on; ApplyGeometry(); }
-void WindowSetSizeable(bool on) { RecordGeometry(); g_win.sizeable = on; ApplyGeometry(); }
-void WindowSetStayOnTop(bool on) { g_win.stayOnTop = on; ApplyGeometry(); }
+void WindowSetShowBorder(bool on) { RecordGeometry(); Graphics().window.showBorder = on; ApplyGeometry(); }
+void WindowSetShowIcons(bool on) { RecordGeometry(); Graphics().window.showIcons = on; ApplyGeometry(); }
+void WindowSetSizeable(bool on) { RecordGeometry(); Graphics().window.sizeable = on; ApplyGeometry(); }
+void WindowSetStayOnTop(bool on) { Graphics().window.stayOnTop = on; ApplyGeometry(); }
 
 namespace {
 void KeepScaledMinimum() {
-  if (g_win.regionScale <= 0) return;
-  g_win.clientWidth = std::max(g_win.clientWidth, Round(g_win.regionWidth * g_win.regionScale));
-  g_win.clientHeight = std::max(g_win.clientHeight, Round(g_win.regionHeight * g_win.regionScale));
+  if (Graphics().window.regionScale <= 0) return;
+  Graphics().window.clientWidth = std::max(Graphics().window.clientWidth, Round(Graphics().window.regionWidth * Graphics().window.regionScale));
+  Graphics().window.clientHeight = std::max(Graphics().window.clientHeight, Round(Graphics().window.regionHeight * Graphics().window.regionScale));
 }
 }  // namespace
 
 void WindowSetPosition(int x, int y) {
   RecordGeometry();
-  g_win.windowX = x;
-  g_win.windowY = y;
+  Graphics().window.windowX = x;
+  Graphics().window.windowY = y;
   KeepScaledMinimum();
   ApplyGeometry();
 }
 
 void WindowSetSize(int w, int h) {
   RecordGeometry();
-  g_win.clientWidth = w;
-  g_win.clientHeight = h;
+  Graphics().window.clientWidth = w;
+  Graphics().window.clientHeight = h;
   KeepScaledMinimum();
   ApplyGeometry();
 }
 
 void WindowSetRectangle(int x, int y, int w, int h) {
   RecordGeometry();
-  g_win.windowX = x;
-  g_win.windowY = y;
-  g_win.clientWidth = w;
-  g_win.clientHeight = h;
+  Graphics().window.windowX = x;
+  Graphics().window.windowY = y;
+  Graphics().window.clientWidth = w;
+  Graphics().window.clientHeight = h;
   KeepScaledMinimum();
   ApplyGeometry();
 }
@@ -244,14 +240,14 @@ void WindowSetRectangle(int x, int y, int w, int h) {
 void WindowCenter() {
   RecordGeometry();
   platform::RDisplayMode d = Window().DesktopMode();
-  WindowSetPosition((d.width - g_win.clientWidth) / 2, (d.height - g_win.clientHeight) / 2);
+  WindowSetPosition((d.width - Graphics().window.clientWidth) / 2, (d.height - Graphics().window.clientHeight) / 2);
 }
 
 void WindowDefault() {
-  int w = g_win.regionWidth, h = g_win.regionHeight;
-  if (g_win.regionScale > 0) {
-    w = Round(w * g_win.regionScale);
-    h = Round(h * g_win.regionScale);
+  int w = Graphics().window.regionWidth, h = Graphics().window.regionHeight;
+  if (Graphics().window.regionScale > 0) {
+    w = Round(w * Graphics().window.regionScale);
+    h = Round(h * Graphics().window.regionScale);
   }
   platform::RDisplayMode d = Window().DesktopMode();
   WindowSetRectangle((d.width - w) / 2, (d.height - h) / 2, w, h);
@@ -259,16 +255,16 @@ void WindowDefault() {
 
 namespace {
 void AdaptToRegion(bool adapt) {
-  if (g_win.regionScale > 0) {
-    int sw = Round(g_win.regionWidth * g_win.regionScale), sh = Round(g_win.regionHeight * g_win.regionScale);
+  if (Graphics().window.regionScale > 0) {
+    int sw = Round(Graphics().window.regionWidth * Graphics().window.regionScale), sh = Round(Graphics().window.regionHeight * Graphics().window.regionScale);
     RecordGeometry();
     if (adapt) {
-      g_win.clientWidth = sw;
-      g_win.clientHeight = sh;
+      Graphics().window.clientWidth = sw;
+      Graphics().window.clientHeight = sh;
       ApplyGeometry();
-    } else if (g_win.clientWidth < sw || g_win.clientHeight < sh) {
-      g_win.clientWidth = std::max(g_win.clientWidth, sw);
-      g_win.clientHeight = std::max(g_win.clientHeight, sh);
+    } else if (Graphics().window.clientWidth < sw || Graphics().window.clientHeight < sh) {
+      Graphics().window.clientWidth = std::max(Graphics().window.clientWidth, sw);
+      Graphics().window.clientHeight = std::max(Graphics().window.clientHeight, sh);
       ApplyGeometry();
     }
   }
@@ -277,18 +273,18 @@ void AdaptToRegion(bool adapt) {
 }  // namespace
 
 void WindowSetRegionSize(int w, int h, bool adapt) {
-  if (w >= 1) g_win.regionWidth = w;
-  if (h >= 1) g_win.regionHeight = h;
+  if (w >= 1) Graphics().window.regionWidth = w;
+  if (h >= 1) Graphics().window.regionHeight = h;
   AdaptToRegion(adapt);
 }
 
 void WindowSetRegionScale(double scale, bool adapt) {
-  g_win.regionScale = scale;
+  Graphics().window.regionScale = scale;
   AdaptToRegion(adapt);
 }
 
 void WindowCanResize(int& outerW, int& outerH) {
-  if (g_win.updating || g_win.regionScale <= 0) return;
+  if (Graphics().window.updating || Graphics().window.regionScale <= 0) return;
   int cx, cy, cw, ch;
   Window().GetClientRect(cx, cy, cw, ch);
   (void)cx;
@@ -296,8 +292,8 @@ void WindowCanResize(int& outerW, int& outerH) {
   // The border is whatever the outer size adds to the client area; the
   // window layer reports client sizes, so the border is 0 here unless the
   // caller passes outer sizes that differ.
-  outerW = std::max(outerW, Round(g_win.regionWidth * g_win.regionScale));
-  outerH = std::max(outerH, Round(g_win.regionHeight * g_win.regionScale));
+  outerW = std::max(outerW, Round(Graphics().window.regionWidth * Graphics().window.regionScale));
+  outerH = std::max(outerH, Round(Graphics().window.regionHeight * Graphics().window.regionScale));
 }
 
 platform::RPresentInfo DisplayPresentInfo() {
@@ -306,12 +302,12 @@ platform::RPresentInfo DisplayPresentInfo() {
   p.srcHeight = DrawingHeight();
   int cx, cy, cw, ch;
   Window().GetClientRect(cx, cy, cw, ch);
-  RRect r = DestinationRect(cw, ch, g_win.regionWidth, g_win.regionHeight, g_win.regionScale);
+  RRect r = DestinationRect(cw, ch, Graphics().window.regionWidth, Graphics().window.regionHeight, Graphics().window.regionScale);
   p.destX = r.x;
   p.destY = r.y;
   p.destW = r.w;
   p.destH = r.h;
-  uint32_t c = uint32_t(g_win.windowColour);
+  uint32_t c = uint32_t(Graphics().window.windowColour);
   p.windowColor = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
   p.vsync = DeviceState().synchronisation;
   return p;
@@ -361,7 +357,7 @@ platform::RDisplayMode CurrentDisplayMode() {
   platform::RDisplayMode m = Window().DesktopMode();
   // A 24-bit desktop holds the same pixels as a 32-bit one.
   if (m.bitsPerPixel == 24) m.bitsPerPixel = 32;
-  if (g_requestedMode) return *g_requestedMode;
+  if (Graphics().display.requestedMode) return *Graphics().display.requestedMode;
   return m;
 }
 
@@ -385,12 +381,12 @@ bool TestDisplayMode(int w, int h, int frequency, int depth) {
 
 bool SetDisplayMode(int w, int h, int frequency, int depth) {
   bool ok = TestDisplayMode(w, h, frequency, depth);
-  if (ok) g_requestedMode = Merge(w, h, frequency, depth);
+  if (ok) Graphics().display.requestedMode = Merge(w, h, frequency, depth);
   ResetDevice();
   return ok;
 }
 
-void RestoreDisplayMode() { g_requestedMode.reset(); }
+void RestoreDisplayMode() { Graphics().display.requestedMode.reset(); }
 
 // --- screen grabs -----------------------------------------------------------------------
 
@@ -452,4 +448,5 @@ void ResetGraphicsRuntime() {
   ResetD3DState();
   ResetD3DModels();
   ResetDrawState();
+  Graphics().text = RTextState{};
 }

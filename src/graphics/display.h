@@ -9,25 +9,11 @@
 #include <string>
 
 #include "base/bitmap32.h"
+#include "graphics/graphics_state.h"
 #include "library/game_writes.h"
 #include "platform/device.h"
 #include "platform/window.h"
 
-struct RWindowState {
-  bool fullScreen = false;
-  bool showBorder = true;
-  bool showIcons = true;
-  bool sizeable = true;
-  bool stayOnTop = false;
-  int windowX = 100, windowY = 100;
-  int clientWidth = 640, clientHeight = 480;
-  int regionWidth = 640, regionHeight = 480;
-  double regionScale = 1.0;  // >0 fixed, 0 stretch, <0 keep aspect
-  int32_t windowColour = 0;  // game colour of the strips around the image
-  std::string caption;
-  int cursor = 0;
-  bool updating = false;
-};
 RWindowState& WindowState();
 
 // The window in use (a CNullWindow until one is installed; never null).
@@ -49,13 +35,6 @@ void ClientToRegion(double dx, double dy, int cw, int ch, int rw, int rh, double
 void RegionToClient(double x, double y, int cw, int ch, int rw, int rh, double scale, int& dx, int& dy);
 
 // --- view-port table ---------------------------------------------------------------
-struct RViewPort {
-  bool active = false;
-  double viewX = 0, viewY = 0, viewW = 0, viewH = 0;
-  double portX = 0, portY = 0, portW = 0, portH = 0;
-  double angle = 0;
-};
-constexpr int kViewPorts = 32;
 void SetViewPort(int index, const RViewPort& v);  // v.active is taken as given
 void ClearViewPort(int index);
 void ClearViewPorts();
@@ -128,6 +107,8 @@ bool SaveImageFile(const CWritePermit& permit, const TBitmap32& b, const std::st
 // game-path mapping).
 bool SaveImageToHostPath(const TBitmap32& b, const std::string& path);
 
-// The display's run-time state back to program start, in this order: the
-// window's settings, the device's render states and the drawing state.
+// The graphics layer's game state (Graphics()) back to program start, in
+// this order: the window's settings, the device's render states, the 3D
+// buffers and models, the drawing and the text state. Textures and surfaces
+// follow the device instead (InstallDevice).
 void ResetGraphicsRuntime();

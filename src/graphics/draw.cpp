@@ -11,15 +11,13 @@ using platform::RVertex;
 
 namespace {
 
-RDrawState g_draw;
-
 void FillTables() {
-  int n = g_draw.circlePrecision;
-  g_draw.cosTable.resize(size_t(n) + 1);
-  g_draw.sinTable.resize(size_t(n) + 1);
+  int n = Graphics().draw.circlePrecision;
+  Graphics().draw.cosTable.resize(size_t(n) + 1);
+  Graphics().draw.sinTable.resize(size_t(n) + 1);
   for (int i = 0; i <= n; ++i) {
-    g_draw.cosTable[size_t(i)] = std::cos(2 * M_PI * i / n);
-    g_draw.sinTable[size_t(i)] = std::sin(2 * M_PI * i / n);
+    Graphics().draw.cosTable[size_t(i)] = std::cos(2 * M_PI * i / n);
+    Graphics().draw.sinTable[size_t(i)] = std::sin(2 * M_PI * i / n);
   }
 }
 
@@ -41,35 +39,35 @@ void OrderCorners(double& x1, double& y1, double& x2, double& y2) {
 }  // namespace
 
 RDrawState& DrawState() {
-  if (g_draw.cosTable.empty()) FillTables();
-  return g_draw;
+  if (Graphics().draw.cosTable.empty()) FillTables();
+  return Graphics().draw;
 }
 
 void ResetDrawState() {
-  g_draw = RDrawState{};
+  Graphics().draw = RDrawState{};
   FillTables();
 }
 
 // --- colours ----------------------------------------------------------------------------
 
-void SetDrawColour(int32_t c) { g_draw.colour = DeviceColour(c, g_draw.alpha); }
+void SetDrawColour(int32_t c) { Graphics().draw.colour = DeviceColour(c, Graphics().draw.alpha); }
 
 void SetDrawAlpha(double a) {
   if (std::isnan(a)) a = 0;
-  g_draw.alpha = std::clamp(a, 0.0, 1.0);
-  g_draw.colour = DeviceColour(GameColour(g_draw.colour), g_draw.alpha);
+  Graphics().draw.alpha = std::clamp(a, 0.0, 1.0);
+  Graphics().draw.colour = DeviceColour(GameColour(Graphics().draw.colour), Graphics().draw.alpha);
 }
 
-int32_t DrawColourGame() { return GameColour(g_draw.colour); }
-uint32_t WithDrawAlpha(int32_t c) { return DeviceColour(c, g_draw.alpha); }
+int32_t DrawColourGame() { return GameColour(Graphics().draw.colour); }
+uint32_t WithDrawAlpha(int32_t c) { return DeviceColour(c, Graphics().draw.alpha); }
 
 // --- shapes ------------------------------------------------------------------------------
 
 void SetCirclePrecision(int n) {
   n = std::clamp(n, 4, 64);
   n -= n % 4;
-  if (n == g_draw.circlePrecision && !g_draw.cosTable.empty()) return;
-  g_draw.circlePrecision = n;
+  if (n == Graphics().draw.circlePrecision && !Graphics().draw.cosTable.empty()) return;
+  Graphics().draw.circlePrecision = n;
   FillTables();
 }
 
@@ -108,12 +106,12 @@ void DrawRoundRect(double x1, double y1, double x2, double y2, uint32_t centre, 
   double cw = std::min(10.0, std::fabs(x2 - x1)), ch = std::min(10.0, std::fabs(y2 - y1));
   double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
   double dx = std::fabs(x2 - x1) / 2 - cw / 2, dy = std::fabs(y2 - y1) / 2 - ch / 2;
-  int n = g_draw.circlePrecision, q = n / 4;
+  int n = Graphics().draw.circlePrecision, q = n / 4;
   std::vector<RVertex> v = {V(cx, cy, centre)};
   const double ax[4] = {cx + dx, cx - dx, cx - dx, cx + dx}, ay[4] = {cy + dy, cy + dy, cy - dy, cy - dy};
   for (int a = 0; a < 4; ++a)
     for (int i = a * q; i <= (a == 3 ? n : (a + 1) * q); ++i)
-      v.push_back(V(ax[a] + cw * g_draw.cosTable[size_t(i)] / 2, ay[a] + ch * g_draw.sinTable[size_t(i)] / 2, rim));
+      v.push_back(V(ax[a] + cw * Graphics().draw.cosTable[size_t(i)] / 2, ay[a] + ch * Graphics().draw.sinTable[size_t(i)] / 2, rim));
   v.push_back(v[1]);
   if (outline) {
     // The centre slot takes the repeated point: the strip starts there.
@@ -135,10 +133,10 @@ void DrawTriangle(double x1, double y1, double x2, double y2, double x3, double 
 void DrawEllipse(double x1, double y1, double x2, double y2, uint32_t centre, uint32_t rim, bool outline) {
   DrawState();
   double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = std::fabs(x1 - x2) / 2, ry = std::fabs(y1 - y2) / 2;
-  int n = g_draw.circlePrecision;
+  int n = Graphics().draw.circlePrecision;
   std::vector<RVertex> v = {V(cx, cy, centre)};
   for (int i = 0; i <= n; ++i)
-    v.push_back(V(cx + rx * g_draw.cosTable[size_t(i)], cy + ry * g_draw.sinTable[size_t(i)], rim));
+    v.push_back(V(cx + rx * Graphics().draw.cosTable[size_t(i)], cy + ry * Graphics().draw.sinTable[size_t(i)], rim));
   if (outline) {
     v[0] = v[size_t(n)];  // the rim point before the closing one
     Send(PrimitiveKind::LineStrip, v);
@@ -152,7 +150,7 @@ void DrawArrow(double x1, double y1, double x2, double y2, double size) {
   if (L == 0) return;
   double s = std::min(size, L);
   double dx = (x2 - x1) * s / L, dy = (y2 - y1) * s / L;
-  uint32_t c = g_draw.colour;
+  uint32_t c = Graphics().draw.colour;
   DrawLine(x1, y1, x2, y2, c, c);
   DrawTriangle(x2 - dx - dy / 3, y2 - dy + dx / 3, x2, y2, x2 - dx + dy / 3, y2 - dy - dx / 3, c, c, c, false);
 }
@@ -162,7 +160,7 @@ void DrawButton(double x1, double y1, double x2, double y2, bool up) {
   uint32_t first = up ? white : grey, second = up ? grey : white;
   DrawTriangle(x1, y1, x2, y1, x1, y2, first, first, first, false);
   DrawTriangle(x1, y2, x2, y1, x2, y2, second, second, second, false);
-  uint32_t c[4] = {g_draw.colour, g_draw.colour, g_draw.colour, g_draw.colour};
+  uint32_t c[4] = {Graphics().draw.colour, Graphics().draw.colour, Graphics().draw.colour, Graphics().draw.colour};
   DrawRectangle(x1 + 2, y1 + 2, x2 - 2, y2 - 2, c, false);
 }
 
@@ -195,23 +193,23 @@ void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, in
 // --- user primitives ----------------------------------------------------------------
 
 void PrimitiveBegin(int kind, int32_t texture) {
-  g_draw.primitiveKind = kind;
-  g_draw.primitiveTexture = texture;
-  g_draw.primitive.clear();
+  Graphics().draw.primitiveKind = kind;
+  Graphics().draw.primitiveTexture = texture;
+  Graphics().draw.primitive.clear();
 }
 
 void PrimitiveVertex(double x, double y, double u, double v, uint32_t colour) {
-  if (g_draw.primitive.size() >= kMaxPrimitiveVertices) return;
+  if (Graphics().draw.primitive.size() >= kMaxPrimitiveVertices) return;
   RVertex p = V(x, y, colour);
   p.u = float(u);
   p.v = float(v);
-  g_draw.primitive.push_back(p);
+  Graphics().draw.primitive.push_back(p);
 }
 
 void PrimitiveEnd() {
-  int k = g_draw.primitiveKind;
+  int k = Graphics().draw.primitiveKind;
   if (k < 1 || k > 6) return;
-  size_t n = g_draw.primitive.size();
+  size_t n = Graphics().draw.primitive.size();
   size_t count = 0;
   switch (k) {
     case 1: count = n; break;
@@ -221,5 +219,5 @@ void PrimitiveEnd() {
     default: count = n >= 2 ? n - 2 : 0; break;
   }
   if (count < 1) return;
-  DrawPrimitive(PrimitiveKind(k), DeviceTextureOf(g_draw.primitiveTexture), g_draw.primitive.data(), n);
+  DrawPrimitive(PrimitiveKind(k), DeviceTextureOf(Graphics().draw.primitiveTexture), Graphics().draw.primitive.data(), n);
 }

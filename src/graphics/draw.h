@@ -7,17 +7,9 @@
 #include <vector>
 
 #include "base/colour.h"
+#include "graphics/graphics_state.h"
 #include "platform/device.h"
 
-struct RDrawState {
-  uint32_t colour = 0xFF000000u;  // 0xAARRGGBB, alpha byte from `alpha`
-  double alpha = 1.0;
-  int circlePrecision = 24;
-  std::vector<double> cosTable, sinTable;  // precision + 1 entries
-  int primitiveKind = 0;
-  int32_t primitiveTexture = -1;
-  std::vector<platform::RVertex> primitive;
-};
 RDrawState& DrawState();
 // Back to black, alpha 1, precision 24, no primitive.
 void ResetDrawState();

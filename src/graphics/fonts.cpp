@@ -7,12 +7,11 @@
 #include "gamedata/game_data.h"
 #include "gamedata/sprite.h"
 #include "graphics/font_glyphs.h"
+#include "graphics/graphics_state.h"
 #include "graphics/textures.h"
 #include "world/game_globals.h"
 
 namespace {
-
-bool g_defaultMade = false;
 
 CFont& DefaultFontSlot() {
   static CFont font;
@@ -36,7 +35,7 @@ void PrepareFontTextures() {
     for (size_t i = 0; i < fonts->Count(); ++i)
       if (CFont* f = fonts->Get(int64_t(i))) MakeFontTexture(*f);
   // A new device holds none of the old textures.
-  if (g_defaultMade) MakeFontTexture(DefaultFontSlot());
+  if (Graphics().defaultFontMade) MakeFontTexture(DefaultFontSlot());
 }
 
 CFont* FontOf(int64_t id) {
@@ -46,8 +45,8 @@ CFont* FontOf(int64_t id) {
 
 CFont& DefaultFont() {
   CFont& font = DefaultFontSlot();
-  if (!g_defaultMade) {
-    g_defaultMade = true;
+  if (!Graphics().defaultFontMade) {
+    Graphics().defaultFontMade = true;
     CreateFontFromSystemFont(font, "Arial", 12, false, false, 32, 127);
   } else if (!TextureExists(font.texture)) {
     MakeFontTexture(font);  // made before the device existed

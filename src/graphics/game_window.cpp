@@ -6,6 +6,7 @@
 #include "gamedata/game_settings.h"
 #include "graphics/display.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/renderer.h"
 #include "graphics/room_draw.h"
 #include "graphics/screen_save.h"
@@ -20,9 +21,6 @@ namespace {
 GameWindowFactory g_factory = nullptr;
 GameWindowFactory g_memoryFactory = nullptr;
 ROpenedWindow g_open;
-std::set<int64_t> g_frames;
-std::set<int64_t> g_dumped;
-std::string g_framesDir;
 
 }  // namespace
 
@@ -148,13 +146,13 @@ bool ParseFrameList(const std::string& list, std::set<int64_t>& out) {
 }
 
 bool SetFrameDumps(const std::string& list, const std::string& dir) {
-  g_dumped.clear();
-  g_framesDir = dir.empty() ? "." : dir;
-  if (!ParseFrameList(list, g_frames)) {
-    g_frames.clear();
+  Graphics().frameDumps.dumped.clear();
+  Graphics().frameDumps.dir = dir.empty() ? "." : dir;
+  if (!ParseFrameList(list, Graphics().frameDumps.frames)) {
+    Graphics().frameDumps.frames.clear();
     return false;
   }
-  if (!g_frames.empty()) platform::CreateDirectories(g_framesDir);
+  if (!Graphics().frameDumps.frames.empty()) platform::CreateDirectories(Graphics().frameDumps.dir);
   return true;
 }
 
@@ -164,15 +162,15 @@ std::string FrameFileName(const std::string& dir, int64_t step) {
   return dir + "/" + name;
 }
 
-bool FrameListed(int64_t step) { return g_frames.count(step) != 0; }
-const std::string& FramesDirectory() { return g_framesDir; }
+bool FrameListed(int64_t step) { return Graphics().frameDumps.frames.count(step) != 0; }
+const std::string& FramesDirectory() { return Graphics().frameDumps.dir; }
 
 void DumpFrameIfListed(int64_t step) {
-  if (g_frames.count(step) == 0 || g_dumped.count(step) != 0) return;
-  g_dumped.insert(step);
+  if (Graphics().frameDumps.frames.count(step) == 0 || Graphics().frameDumps.dumped.count(step) != 0) return;
+  Graphics().frameDumps.dumped.insert(step);
   std::optional<TBitmap32> b = GrabScreen(0, 0, DrawingWidth(), DrawingHeight());
   if (!b) return;
-  SaveImageToHostPath(*b, FrameFileName(g_framesDir, step));
+  SaveImageToHostPath(*b, FrameFileName(Graphics().frameDumps.dir, step));
 }
 
 std::string TransitionFrameFileName(const std::string& dir, int64_t step, int32_t count) {
@@ -183,8 +181,8 @@ std::string TransitionFrameFileName(const std::string& dir, int64_t step, int32_
 }
 
 void DumpTransitionFrameIfListed(int64_t step, int32_t count) {
-  if (g_frames.count(step) == 0) return;
+  if (Graphics().frameDumps.frames.count(step) == 0) return;
   std::optional<TBitmap32> b = GrabScreen(0, 0, DrawingWidth(), DrawingHeight());
   if (!b) return;
-  SaveImageToHostPath(*b, TransitionFrameFileName(g_framesDir, step, count));
+  SaveImageToHostPath(*b, TransitionFrameFileName(Graphics().frameDumps.dir, step, count));
 }

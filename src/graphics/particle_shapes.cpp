@@ -5,11 +5,12 @@
 #include <cmath>
 #include <functional>
 
+#include "graphics/graphics_state.h"
 #include "graphics/textures.h"
 
 namespace {
 
-constexpr int kShapes = 14;
+constexpr int kShapes = kParticleShapes;
 constexpr double kPi = 3.14159265358979323846;
 
 // Coverage functions take the offset (dx, dy) from the centre of texel 32,
@@ -161,12 +162,6 @@ TBitmap32 Paint(int shape) {
   return b;
 }
 
-struct RShapeTextures {
-  uint64_t generation = ~uint64_t(0);
-  int32_t ids[kShapes];
-};
-RShapeTextures g_textures;
-
 }  // namespace
 
 const TBitmap32& ParticleShapeImage(int64_t shape) {
@@ -180,12 +175,12 @@ const TBitmap32& ParticleShapeImage(int64_t shape) {
 }
 
 void PrepareParticleShapeTextures() {
-  g_textures.generation = TextureListGeneration();
-  for (int i = 0; i < kShapes; ++i) g_textures.ids[i] = TextureFromBitmap(&ParticleShapeImage(i));
+  Graphics().particleShapes.generation = TextureListGeneration();
+  for (int i = 0; i < kShapes; ++i) Graphics().particleShapes.ids[i] = TextureFromBitmap(&ParticleShapeImage(i));
 }
 
 int32_t ParticleShapeTexture(int64_t shape) {
   if (shape < 0 || shape >= kShapes) return -1;
-  if (g_textures.generation != TextureListGeneration()) PrepareParticleShapeTextures();
-  return g_textures.ids[shape];
+  if (Graphics().particleShapes.generation != TextureListGeneration()) PrepareParticleShapeTextures();
+  return Graphics().particleShapes.ids[shape];
 }

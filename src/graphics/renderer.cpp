@@ -12,22 +12,10 @@ using platform::RVertex;
 namespace {
 
 platform::IDevice* g_device = nullptr;
-RDeviceState g_state;
-bool g_alphaTest = false;
-int g_alphaRef = 0;
-int g_viewport[4] = {0, 0, 640, 480};
-RProjection g_projection{0, 0, 640, 480, 0};
-bool g_sceneOpen = false;
-int64_t g_drawCalls = 0;
-platform::RMatrix g_world, g_view, g_projectionMatrix;
 
 // The pending batch: triangles of quads sharing one texture.
-std::vector<RVertex> g_batch;
-platform::DeviceTexture g_batchTexture = 0;
 // The pending 3D batch: triangles of consecutive 3D primitives sharing one
 // texture, as one list. At most one of the two batches holds anything.
-std::vector<platform::RVertex3D> g_batch3D;
-platform::DeviceTexture g_batch3DTexture = 0;
 
 // Appends the triangles of a strip or fan to a list. Each triangle keeps
 // its winding (culling) and starts with the vertex flat shading takes from
@@ -48,33 +36,33 @@ void AppendTriangles(platform::PrimitiveKind kind, const platform::RVertex3D* v,
 
 platform::RRenderState BuildRenderState() {
   platform::RRenderState s;
-  s.srcBlend = g_state.srcBlend;
-  s.destBlend = g_state.destBlend;
+  s.srcBlend = Graphics().device.srcBlend;
+  s.destBlend = Graphics().device.destBlend;
   s.blendEnabled = true;
   // Hidden surface removal in 3D mode keeps fully transparent texels out of
   // the depth buffer.
-  bool depthAlpha = g_state.mode3D && g_state.hiddenSurfaceRemoval;
-  s.alphaTest = g_alphaTest || depthAlpha;
-  s.alphaRef = uint8_t(g_alphaTest ? std::clamp(g_alphaRef, 0, 255) : 0);
-  s.linearFilter = g_state.interpolation;
-  s.modulate = g_state.textureBlending;
-  s.repeat = g_state.textureRepeat;
+  bool depthAlpha = Graphics().device.mode3D && Graphics().device.hiddenSurfaceRemoval;
+  s.alphaTest = Graphics().renderer.alphaTest || depthAlpha;
+  s.alphaRef = uint8_t(Graphics().renderer.alphaTest ? std::clamp(Graphics().renderer.alphaRef, 0, 255) : 0);
+  s.linearFilter = Graphics().device.interpolation;
+  s.modulate = Graphics().device.textureBlending;
+  s.repeat = Graphics().device.textureRepeat;
   s.depthTest = depthAlpha;
-  s.cullCounterClockwise = g_state.culling;
-  s.lighting = g_state.lighting;
-  s.smoothShading = g_state.shading;
-  s.ambient = DeviceColour(g_state.ambientColour, 0);
-  s.fog = g_state.fog;
-  s.fogColor = DeviceColour(g_state.fogColour, 0);
-  s.fogStart = float(g_state.fogStart);
-  s.fogEnd = float(g_state.fogEnd);
+  s.cullCounterClockwise = Graphics().device.culling;
+  s.lighting = Graphics().device.lighting;
+  s.smoothShading = Graphics().device.shading;
+  s.ambient = DeviceColour(Graphics().device.ambientColour, 0);
+  s.fog = Graphics().device.fog;
+  s.fogColor = DeviceColour(Graphics().device.fogColour, 0);
+  s.fogStart = float(Graphics().device.fogStart);
+  s.fogEnd = float(Graphics().device.fogEnd);
   return s;
 }
 
 void SendTransforms() {
   if (g_device == nullptr) return;
   FlushBatch();
-  g_device->SetTransforms(g_world, g_view, g_projectionMatrix);
+  g_device->SetTransforms(Graphics().renderer.world, Graphics().renderer.view, Graphics().renderer.projectionMatrix);
 }
 
 void SendState() {
@@ -89,33 +77,33 @@ void SendState() {
 
 platform::IDevice* Device() { return g_device; }
 
-RDeviceState& DeviceState() { return g_state; }
+RDeviceState& DeviceState() { return Graphics().device; }
 
 void ResetDeviceState() {
   FlushBatch();
-  g_state = RDeviceState{};
-  g_alphaTest = false;
-  g_alphaRef = 0;
-  g_world = platform::RMatrix{};
+  Graphics().device = RDeviceState{};
+  Graphics().renderer.alphaTest = false;
+  Graphics().renderer.alphaRef = 0;
+  Graphics().renderer.world = platform::RMatrix{};
   ApplyRenderStates();
   SendTransforms();
 }
 
 void SetDevice(platform::IDevice* d) {
   if (g_device != nullptr) FlushBatch();
-  g_batch.clear();
-  g_batch3D.clear();
+  Graphics().renderer.batch.clear();
+  Graphics().renderer.batch3D.clear();
   g_device = d;
-  g_sceneOpen = false;
+  Graphics().renderer.sceneOpen = false;
   if (d == nullptr) return;
-  g_state.drawingWidth = std::min(g_state.drawingWidth, d->BackBufferWidth());
-  g_state.drawingHeight = std::min(g_state.drawingHeight, d->BackBufferHeight());
+  Graphics().device.drawingWidth = std::min(Graphics().device.drawingWidth, d->BackBufferWidth());
+  Graphics().device.drawingHeight = std::min(Graphics().device.drawingHeight, d->BackBufferHeight());
   d->SetRenderTarget(0);
-  if (g_state.mode3D && !d->SetDepthBuffer(true)) g_state.mode3D = false;
+  if (Graphics().device.mode3D && !d->SetDepthBuffer(true)) Graphics().device.mode3D = false;
   d->SetViewport(0, 0, d->BackBufferWidth(), d->BackBufferHeight());
   d->Clear(0xFF000000u);
-  SetViewport(0, 0, g_state.drawingWidth, g_state.drawingHeight);
-  SetProjection(0, 0, g_state.drawingWidth, g_state.drawingHeight, 0);
+  SetViewport(0, 0, Graphics().device.drawingWidth, Graphics().device.drawingHeight);
+  SetProjection(0, 0, Graphics().device.drawingWidth, Graphics().device.drawingHeight, 0);
   d->SetRenderState(BuildRenderState());
 }
 
@@ -127,38 +115,38 @@ void ApplyRenderStates() {
 
 void SetBlendMode(int64_t kind) {
   switch (kind) {
-    case 1: g_state.srcBlend = BlendFactor::SrcAlpha; g_state.destBlend = BlendFactor::One; break;
-    case 2: g_state.srcBlend = BlendFactor::SrcAlpha; g_state.destBlend = BlendFactor::InvSrcColor; break;
-    case 3: g_state.srcBlend = BlendFactor::Zero; g_state.destBlend = BlendFactor::InvSrcColor; break;
-    default: g_state.srcBlend = BlendFactor::SrcAlpha; g_state.destBlend = BlendFactor::InvSrcAlpha; break;
+    case 1: Graphics().device.srcBlend = BlendFactor::SrcAlpha; Graphics().device.destBlend = BlendFactor::One; break;
+    case 2: Graphics().device.srcBlend = BlendFactor::SrcAlpha; Graphics().device.destBlend = BlendFactor::InvSrcColor; break;
+    case 3: Graphics().device.srcBlend = BlendFactor::Zero; Graphics().device.destBlend = BlendFactor::InvSrcColor; break;
+    default: Graphics().device.srcBlend = BlendFactor::SrcAlpha; Graphics().device.destBlend = BlendFactor::InvSrcAlpha; break;
   }
   SendState();
 }
 
 void SetBlendModeExt(int64_t src, int64_t dest) {
-  g_state.srcBlend = platform::BlendFactorFromInt(src, g_state.srcBlend);
-  g_state.destBlend = platform::BlendFactorFromInt(dest, g_state.destBlend);
+  Graphics().device.srcBlend = platform::BlendFactorFromInt(src, Graphics().device.srcBlend);
+  Graphics().device.destBlend = platform::BlendFactorFromInt(dest, Graphics().device.destBlend);
   SendState();
 }
 
-void SetInterpolation(bool on) { g_state.interpolation = on; SendState(); }
-void SetTextureBlending(bool on) { g_state.textureBlending = on; SendState(); }
-void SetTextureRepeat(bool on) { g_state.textureRepeat = on; SendState(); }
+void SetInterpolation(bool on) { Graphics().device.interpolation = on; SendState(); }
+void SetTextureBlending(bool on) { Graphics().device.textureBlending = on; SendState(); }
+void SetTextureRepeat(bool on) { Graphics().device.textureRepeat = on; SendState(); }
 
 void SetAlphaTest(bool on, int ref) {
-  g_alphaTest = on;
-  g_alphaRef = ref;
+  Graphics().renderer.alphaTest = on;
+  Graphics().renderer.alphaRef = ref;
   SendState();
 }
 
 void SetDrawingDepth(double depth) {
-  g_state.drawingDepth = g_state.mode3D ? std::clamp(depth, -16000.0, 16000.0) : 0.0;
+  Graphics().device.drawingDepth = Graphics().device.mode3D ? std::clamp(depth, -16000.0, 16000.0) : 0.0;
 }
 
 void ApplyStateChange() { SendState(); }
 
 void ClearDepthBuffer() {
-  if (g_device == nullptr || !g_state.mode3D) return;
+  if (g_device == nullptr || !Graphics().device.mode3D) return;
   FlushBatch();
   g_device->ClearDepth();
 }
@@ -176,23 +164,23 @@ void EnableLight(int64_t index, bool on) {
 }
 
 void SetWorldMatrix(const platform::RMatrix& world) {
-  g_world = world;
+  Graphics().renderer.world = world;
   SendTransforms();
 }
-const platform::RMatrix& WorldMatrix() { return g_world; }
+const platform::RMatrix& WorldMatrix() { return Graphics().renderer.world; }
 
 void SetViewMatrix(const platform::RMatrix& view) {
-  g_view = view;
+  Graphics().renderer.view = view;
   SendTransforms();
 }
 
 void SetProjectionMatrix(const platform::RMatrix& projection) {
-  g_projectionMatrix = projection;
+  Graphics().renderer.projectionMatrix = projection;
   SendTransforms();
 }
 
-const platform::RMatrix& ViewMatrix() { return g_view; }
-const platform::RMatrix& ProjectionMatrix() { return g_projectionMatrix; }
+const platform::RMatrix& ViewMatrix() { return Graphics().renderer.view; }
+const platform::RMatrix& ProjectionMatrix() { return Graphics().renderer.projectionMatrix; }
 
 void SetDrawingSize(int w, int h) {
   if (g_device != nullptr) {
@@ -201,36 +189,36 @@ void SetDrawingSize(int w, int h) {
   }
   w = std::max(w, 1);
   h = std::max(h, 1);
-  if (w == g_state.drawingWidth && h == g_state.drawingHeight) return;
-  g_state.drawingWidth = w;
-  g_state.drawingHeight = h;
+  if (w == Graphics().device.drawingWidth && h == Graphics().device.drawingHeight) return;
+  Graphics().device.drawingWidth = w;
+  Graphics().device.drawingHeight = h;
   SetViewport(0, 0, w, h);
   SetProjection(0, 0, w, h, 0);
 }
 
-int DrawingWidth() { return g_state.drawingWidth; }
-int DrawingHeight() { return g_state.drawingHeight; }
+int DrawingWidth() { return Graphics().device.drawingWidth; }
+int DrawingHeight() { return Graphics().device.drawingHeight; }
 
 void SetViewport(int x, int y, int w, int h) {
-  g_viewport[0] = x;
-  g_viewport[1] = y;
-  g_viewport[2] = w;
-  g_viewport[3] = h;
+  Graphics().renderer.viewport[0] = x;
+  Graphics().renderer.viewport[1] = y;
+  Graphics().renderer.viewport[2] = w;
+  Graphics().renderer.viewport[3] = h;
   if (g_device == nullptr) return;
   FlushBatch();
   g_device->SetViewport(x, y, w, h);
 }
 
-const int* CurrentViewport() { return g_viewport; }
+const int* CurrentViewport() { return Graphics().renderer.viewport; }
 
-RProjection CurrentProjection() { return g_projection; }
+RProjection CurrentProjection() { return Graphics().renderer.projection; }
 
 void SetProjection(double x, double y, double w, double h, double angle) {
-  SetProjectionAs(x, y, w, h, angle, g_state.mode3D && g_state.perspective);
+  SetProjectionAs(x, y, w, h, angle, Graphics().device.mode3D && Graphics().device.perspective);
 }
 
 void SetProjectionAs(double x, double y, double w, double h, double angle, bool perspective) {
-  g_projection = {x, y, w, h, angle};
+  Graphics().renderer.projection = {x, y, w, h, angle};
   if (g_device == nullptr) return;
   FlushBatch();
   double cx = x + w / 2, cy = y + h / 2;
@@ -244,21 +232,21 @@ void SetProjectionAs(double x, double y, double w, double h, double angle, bool 
     view = MatrixLookAtLH({cx, cy, -16000}, {cx, cy, 0}, up);
     proj = MatrixOrthoLH(w, -h, 1, 32000);
   }
-  g_view = view;
-  g_projectionMatrix = proj;
+  Graphics().renderer.view = view;
+  Graphics().renderer.projectionMatrix = proj;
   SendTransforms();
 }
 
 bool BeginDrawing() {
   if (g_device == nullptr) return false;
-  g_sceneOpen = true;
+  Graphics().renderer.sceneOpen = true;
   return true;
 }
 
 bool PresentFrame(const platform::RPresentInfo& where) {
   if (g_device == nullptr) return false;
   FlushBatch();
-  g_sceneOpen = false;
+  Graphics().renderer.sceneOpen = false;
   return g_device->Present(where);
 }
 
@@ -284,14 +272,14 @@ int32_t GameColour(uint32_t d) {
 
 void DrawQuad(platform::DeviceTexture t, const RQuadCorner c[4]) {
   if (g_device == nullptr) return;
-  if ((!g_batch.empty() && t != g_batchTexture) || !g_batch3D.empty()) FlushBatch();
-  g_batchTexture = t;
-  float z = float(g_state.drawingDepth);
+  if ((!Graphics().renderer.batch.empty() && t != Graphics().renderer.batchTexture) || !Graphics().renderer.batch3D.empty()) FlushBatch();
+  Graphics().renderer.batchTexture = t;
+  float z = float(Graphics().device.drawingDepth);
   auto vert = [&](const RQuadCorner& q) {
     return RVertex{float(q.x), float(q.y), z, q.color, float(q.u), float(q.v)};
   };
   RVertex v0 = vert(c[0]), v1 = vert(c[1]), v2 = vert(c[2]), v3 = vert(c[3]);
-  g_batch.insert(g_batch.end(), {v0, v1, v2, v0, v2, v3});
+  Graphics().renderer.batch.insert(Graphics().renderer.batch.end(), {v0, v1, v2, v0, v2, v3});
 }
 
 void DrawQuadRect(platform::DeviceTexture tex, double x1, double y1, double x2, double y2, double u1, double v1, double u2,
@@ -304,7 +292,7 @@ void DrawQuadRect(platform::DeviceTexture tex, double x1, double y1, double x2, 
 void DrawPrimitive(platform::PrimitiveKind kind, platform::DeviceTexture tex, const RVertex* v, size_t n) {
   if (g_device == nullptr || n == 0) return;
   FlushBatch();
-  ++g_drawCalls;
+  ++Graphics().renderer.drawCalls;
   g_device->Draw(kind, tex, v, n);
 }
 
@@ -315,32 +303,32 @@ void DrawPrimitive3D(platform::PrimitiveKind kind, platform::DeviceTexture tex, 
                    kind == platform::PrimitiveKind::TriangleFan;
   if (!triangles) {
     FlushBatch();
-    ++g_drawCalls;
+    ++Graphics().renderer.drawCalls;
     g_device->Draw3D(kind, tex, v, n);
     return;
   }
-  if (!g_batch.empty() || (!g_batch3D.empty() && tex != g_batch3DTexture)) FlushBatch();
-  g_batch3DTexture = tex;
-  AppendTriangles(kind, v, n, g_batch3D);
+  if (!Graphics().renderer.batch.empty() || (!Graphics().renderer.batch3D.empty() && tex != Graphics().renderer.batch3DTexture)) FlushBatch();
+  Graphics().renderer.batch3DTexture = tex;
+  AppendTriangles(kind, v, n, Graphics().renderer.batch3D);
 }
 
 void FlushBatch() {
-  if (!g_batch3D.empty() && g_device != nullptr) {
-    ++g_drawCalls;
-    g_device->Draw3D(platform::PrimitiveKind::TriangleList, g_batch3DTexture, g_batch3D.data(), g_batch3D.size());
+  if (!Graphics().renderer.batch3D.empty() && g_device != nullptr) {
+    ++Graphics().renderer.drawCalls;
+    g_device->Draw3D(platform::PrimitiveKind::TriangleList, Graphics().renderer.batch3DTexture, Graphics().renderer.batch3D.data(), Graphics().renderer.batch3D.size());
   }
-  g_batch3D.clear();
-  if (g_batch.empty() || g_device == nullptr) {
-    g_batch.clear();
+  Graphics().renderer.batch3D.clear();
+  if (Graphics().renderer.batch.empty() || g_device == nullptr) {
+    Graphics().renderer.batch.clear();
     return;
   }
-  ++g_drawCalls;
-  g_device->Draw(platform::PrimitiveKind::TriangleList, g_batchTexture, g_batch.data(), g_batch.size());
-  g_batch.clear();
+  ++Graphics().renderer.drawCalls;
+  g_device->Draw(platform::PrimitiveKind::TriangleList, Graphics().renderer.batchTexture, Graphics().renderer.batch.data(), Graphics().renderer.batch.size());
+  Graphics().renderer.batch.clear();
 }
 
-int64_t DrawCallCount() { return g_drawCalls; }
-void ResetDrawCallCount() { g_drawCalls = 0; }
+int64_t DrawCallCount() { return Graphics().renderer.drawCalls; }
+void ResetDrawCallCount() { Graphics().renderer.drawCalls = 0; }
 
 void ClearTarget(uint32_t argb) {
   if (g_device == nullptr) return;

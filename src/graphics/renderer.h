@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "graphics/graphics_state.h"
 #include "platform/device.h"
 
 // --- the device -----------------------------------------------------------------
@@ -23,27 +24,6 @@ platform::IDevice* Device();
 // (InstallDevice).
 void SetDevice(platform::IDevice* d);
 
-// The game-level device state. The 3D fields are stored for the 3D layer.
-struct RDeviceState {
-  int drawingWidth = 640, drawingHeight = 480;
-  bool synchronisation = false;
-  bool mode3D = false;
-  bool interpolation = true;
-  bool textureBlending = true;
-  bool textureRepeat = false;
-  platform::BlendFactor srcBlend = platform::BlendFactor::SrcAlpha;
-  platform::BlendFactor destBlend = platform::BlendFactor::InvSrcAlpha;
-  bool hiddenSurfaceRemoval = true;
-  bool perspective = true;
-  bool lighting = false;
-  bool shading = true;
-  bool fog = false;
-  int32_t fogColour = 0;
-  double fogStart = 0.0, fogEnd = 1.0;
-  bool culling = false;
-  int32_t ambientColour = 0;  // game colour added to every lit vertex
-  double drawingDepth = 0.0;
-};
 RDeviceState& DeviceState();
 // Back to the initial values (a new game run in the same process).
 void ResetDeviceState();
@@ -97,9 +77,6 @@ const platform::RMatrix& ProjectionMatrix();
 const int* CurrentViewport();
 // The room rectangle and angle of the last SetProjection (to put it back
 // after drawing something of the runner's own over the game).
-struct RProjection {
-  double x = 0, y = 0, w = 0, h = 0, angle = 0;
-};
 RProjection CurrentProjection();
 
 // --- frames -------------------------------------------------------------------------

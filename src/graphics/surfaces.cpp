@@ -8,12 +8,9 @@
 
 namespace {
 
-std::vector<RSurface> g_surfaces;
-int32_t g_target = -1;
-
 RSurface* Entry(int32_t id) {
-  if (id < 0 || size_t(id) >= g_surfaces.size() || !g_surfaces[size_t(id)].exists) return nullptr;
-  return &g_surfaces[size_t(id)];
+  if (id < 0 || size_t(id) >= Graphics().surfaces.size() || !Graphics().surfaces[size_t(id)].exists) return nullptr;
+  return &Graphics().surfaces[size_t(id)];
 }
 
 }  // namespace
@@ -23,59 +20,59 @@ int32_t SurfaceCreate(int w, int h) {
   int32_t tex = CreateTexture(w, h, true);
   if (tex < 0) return -1;
   size_t slot = 0;
-  while (slot < g_surfaces.size() && g_surfaces[slot].exists) ++slot;
-  if (slot == g_surfaces.size()) g_surfaces.emplace_back();
-  g_surfaces[slot] = RSurface{tex, w, h, true};
+  while (slot < Graphics().surfaces.size() && Graphics().surfaces[slot].exists) ++slot;
+  if (slot == Graphics().surfaces.size()) Graphics().surfaces.emplace_back();
+  Graphics().surfaces[slot] = RSurface{tex, w, h, true};
   return int32_t(slot);
 }
 
 void SurfaceFree(int32_t id) {
   RSurface* s = Entry(id);
   if (s == nullptr) return;
-  if (g_target == id) SurfaceResetTarget();
+  if (Graphics().surfaceTarget == id) SurfaceResetTarget();
   FreeTexture(s->texture);
   *s = RSurface{};
 }
 
 bool SurfaceExists(int32_t id) { return Entry(id) != nullptr; }
 const RSurface* SurfaceInfo(int32_t id) { return Entry(id); }
-int32_t SurfaceCurrentTarget() { return g_target; }
+int32_t SurfaceCurrentTarget() { return Graphics().surfaceTarget; }
 
 bool SurfaceSetTarget(int32_t id) {
   platform::IDevice* d = Device();
   RSurface* s = Entry(id);
   if (d == nullptr || s == nullptr) return false;
-  if (g_target == id) return true;
-  if (g_target >= 0) SurfaceResetTarget();
+  if (Graphics().surfaceTarget == id) return true;
+  if (Graphics().surfaceTarget >= 0) SurfaceResetTarget();
   const RTexture* t = TextureInfo(s->texture);
   if (t == nullptr) return false;
   FlushBatch();
   if (!d->SetRenderTarget(t->texture)) return false;
   SetViewport(0, 0, s->width, s->height);
   SetProjection(0, 0, s->width, s->height, 0);
-  g_target = id;
+  Graphics().surfaceTarget = id;
   return true;
 }
 
 void SurfaceResetTarget() {
   platform::IDevice* d = Device();
-  if (d == nullptr || g_target < 0) return;
+  if (d == nullptr || Graphics().surfaceTarget < 0) return;
   FlushBatch();
   d->SetRenderTarget(0);
   SetViewport(0, 0, DrawingWidth(), DrawingHeight());
   SetProjection(0, 0, DrawingWidth(), DrawingHeight(), 0);
-  g_target = -1;
+  Graphics().surfaceTarget = -1;
 }
 
 void FreeAllSurfaces() {
   SurfaceResetTarget();
-  g_target = -1;
-  for (size_t i = 0; i < g_surfaces.size(); ++i)
-    if (g_surfaces[i].exists) {
-      FreeTexture(g_surfaces[i].texture);
-      g_surfaces[i] = RSurface{};
+  Graphics().surfaceTarget = -1;
+  for (size_t i = 0; i < Graphics().surfaces.size(); ++i)
+    if (Graphics().surfaces[i].exists) {
+      FreeTexture(Graphics().surfaces[i].texture);
+      Graphics().surfaces[i] = RSurface{};
     }
-  g_surfaces.clear();
+  Graphics().surfaces.clear();
 }
 
 std::optional<TBitmap32> SurfaceGrab(int32_t id, int x, int y, int w, int h) {

@@ -6,12 +6,8 @@
 #include <optional>
 
 #include "base/bitmap32.h"
+#include "graphics/graphics_state.h"
 
-struct RSurface {
-  int32_t texture = -1;  // a render-target texture id
-  int width = 0, height = 0;
-  bool exists = false;
-};
 
 int32_t SurfaceCreate(int w, int h);  // -1 when no render target can be made
 void SurfaceFree(int32_t id);

@@ -120,10 +120,7 @@ void DrawLines(double x, double y, const std::string& text, double sep, double w
 
 }  // namespace
 
-RTextState& TextState() {
-  static RTextState state;
-  return state;
-}
+RTextState& TextState() { return Graphics().text; }
 
 const CFont& ResolveDrawFont() {
   if (const CFont* f = FontOf(TextState().font)) return *f;

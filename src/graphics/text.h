@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graphics_state.h"
 #include "script/function_table.h"
 
 class CFont;
 
-struct RTextState {
-  int32_t font = -1;  // -1 or an invalid id: the default font
-  int32_t halign = 0;  // 0 left, 1 centre, 2 right
-  int32_t valign = 0;  // 0 top, 1 middle, 2 bottom
-};
 RTextState& TextState();
 
 // The font text is drawn and measured with.

@@ -9,12 +9,9 @@
 
 namespace {
 
-std::vector<RTexture> g_textures;
-uint64_t g_generation = 0;
-
 RTexture* Entry(int32_t id) {
-  if (id < 0 || size_t(id) >= g_textures.size() || !g_textures[size_t(id)].exists) return nullptr;
-  return &g_textures[size_t(id)];
+  if (id < 0 || size_t(id) >= Graphics().textures.size() || !Graphics().textures[size_t(id)].exists) return nullptr;
+  return &Graphics().textures[size_t(id)];
 }
 
 }  // namespace
@@ -29,9 +26,9 @@ int32_t CreateTexture(int width, int height, bool renderTarget) {
   platform::IDevice* d = Device();
   if (d == nullptr || width < 1 || height < 1 || width > 16384 || height > 16384) return -1;
   size_t slot = 0;
-  while (slot < g_textures.size() && g_textures[slot].exists) ++slot;
-  if (slot == g_textures.size()) g_textures.emplace_back();
-  RTexture& e = g_textures[slot];
+  while (slot < Graphics().textures.size() && Graphics().textures[slot].exists) ++slot;
+  if (slot == Graphics().textures.size()) Graphics().textures.emplace_back();
+  RTexture& e = Graphics().textures[slot];
   if (e.texture != 0) d->FreeTexture(e.texture);
   e = RTexture{};
   int tw = TextureSizeFor(width), th = TextureSizeFor(height);
@@ -121,25 +118,25 @@ void SetTexturePriority(int32_t, int) {}
 void ClearTextures() {
   FlushBatch();
   if (Device() != nullptr)
-    for (RTexture& e : g_textures)
+    for (RTexture& e : Graphics().textures)
       if (e.texture != 0) Device()->FreeTexture(e.texture);
-  g_textures.clear();
-  ++g_generation;
+  Graphics().textures.clear();
+  ++Graphics().textureGeneration;
 }
 
-uint64_t TextureListGeneration() { return g_generation; }
+uint64_t TextureListGeneration() { return Graphics().textureGeneration; }
 
 std::vector<int32_t> FreeRenderTargetTextures() {
   std::vector<int32_t> ids;
-  for (size_t i = 0; i < g_textures.size(); ++i)
-    if (g_textures[i].exists && g_textures[i].renderTarget) {
+  for (size_t i = 0; i < Graphics().textures.size(); ++i)
+    if (Graphics().textures[i].exists && Graphics().textures[i].renderTarget) {
       FreeTexture(int32_t(i));
       ids.push_back(int32_t(i));
     }
   return ids;
 }
 
-int32_t TextureCount() { return int32_t(g_textures.size()); }
+int32_t TextureCount() { return int32_t(Graphics().textures.size()); }
 
 // --- bitmap preparation ---------------------------------------------------------
 

@@ -8,17 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/graphics_state.h"
 #include "platform/device.h"
 
 class TBitmap32;
 
-struct RTexture {
-  platform::DeviceTexture texture = 0;
-  int width = 0, height = 0;              // the image stored in it
-  int textureWidth = 0, textureHeight = 0;  // the texture made (powers of two, >= image)
-  bool renderTarget = false;
-  bool exists = false;
-};
 
 // Texture sizes are rounded up to powers of two, as the devices games were
 // made for required; texture coordinates come from the ratio of both sizes.

@@ -1,0 +1,5 @@
+#include "graphics/graphics_state.h"
+
+namespace graphics_detail {
+RGraphicsState g_state;
+}
