@@ -127,6 +127,33 @@ class RealWindow : public ::testing::Test {
     game_ = s_.dir / "game.vqg";
   }
 
+  // The game counts its steps, and each press of A logs the count as a line
+  // of its own.
+  void CountStepsAndLogThemOnA() {
+    s_.File("objects/obj_ctl.json", R"({ "events": [
+      { "type": "create", "actions": [ { "code": "create.txt" } ] },
+      { "type": "step", "actions": [ { "code": "step.txt" } ] },
+      { "type": "keypress", "number": 65, "actions": [ { "code": "key.txt" } ] } ] })");
+    s_.File("objects/create.txt", "global.steps = 0;");
+    s_.File("objects/step.txt", "global.steps += 1;");
+    s_.File("objects/key.txt", "show_debug_message(string(global.steps));");
+    ASSERT_NE(s_.Log("1"), "<pack failed>");
+  }
+  // The counts logged so far, once there are `lines` of them.
+  static std::vector<int> LoggedCounts(const std::string& log, size_t lines) {
+    std::vector<int> counts;
+    CXDisplay::WaitUntil(10, [&] {
+      std::string text = ReadText(log);
+      counts.clear();
+      for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+        counts.push_back(std::atoi(text.c_str() + at));
+        if (text.find('\n', at) == std::string::npos) break;
+      }
+      return counts.size() >= lines;
+    });
+    return counts;
+  }
+
   CXDisplay x_;
   RScenario s_;
   std::string game_;
@@ -255,14 +282,7 @@ TEST_F(RealWindow, TheErrorWindowIgnoresOrAborts) {
 // F5 saves the game and F6 takes it back there: a step counter read with
 // the A key before and after F6 goes back.
 TEST_F(RealWindow, F5SavesAndF6LoadsTheGame) {
-  s_.File("objects/obj_ctl.json", R"({ "events": [
-    { "type": "create", "actions": [ { "code": "create.txt" } ] },
-    { "type": "step", "actions": [ { "code": "step.txt" } ] },
-    { "type": "keypress", "number": 65, "actions": [ { "code": "key.txt" } ] } ] })");
-  s_.File("objects/create.txt", "n = 0;");
-  s_.File("objects/step.txt", "n += 1;");
-  s_.File("objects/key.txt", "show_debug_message('n ' + string(n));");
-  ASSERT_NE(s_.Log("1"), "<pack failed>");
+  CountStepsAndLogThemOnA();
   std::string log = s_.dir / "log.txt";
   std::remove(log.c_str());
   CRunner run({"--steps", "30000", "--log", log, game_}, s_.dir.Path());
@@ -276,58 +296,36 @@ TEST_F(RealWindow, F5SavesAndF6LoadsTheGame) {
   x_.PressKey(w, XK_F5);
   ASSERT_TRUE(CXDisplay::WaitUntil(10, [&] { return !saveFile().empty(); }));
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  // The counter each A press logged, in order.
-  auto counts = [&] {
-    std::vector<long> n;
-    std::string text = ReadText(log);
-    for (size_t at = text.find("n "); at != std::string::npos; at = text.find("n ", at + 2))
-      n.push_back(std::atol(text.c_str() + at + 2));
-    return n;
-  };
   x_.PressKey(w, XK_a);
-  ASSERT_TRUE(CXDisplay::WaitUntil(10, [&] { return counts().size() == 1; }));
+  ASSERT_EQ(LoggedCounts(log, 1).size(), 1u);
   x_.PressKey(w, XK_F6);
   x_.PressKey(w, XK_a);
-  ASSERT_TRUE(CXDisplay::WaitUntil(10, [&] { return counts().size() == 2; }));
+  std::vector<int> n = LoggedCounts(log, 2);
+  ASSERT_EQ(n.size(), 2u);
   x_.PressKey(w, XK_Escape);
   EXPECT_EQ(run.Wait(20), 0);
-  std::vector<long> n = counts();
-  EXPECT_GT(n[0], 20);       // a second after the save
-  EXPECT_LT(n[1], n[0]);     // back at the save
+  EXPECT_GT(n[0], 20);    // a second after the save
+  EXPECT_LT(n[1], n[0]);  // back at the save
 }
 
 // With freeze_unfocused, the game does not step while another window has
 // the focus, and goes on when it comes back.
 TEST_F(RealWindow, AnUnfocusedGameFreezes) {
   s_.File("project.json", R"({ "objects": ["obj_ctl"], "rooms": ["r0"], "settings": { "freeze_unfocused": true } })");
-  s_.File("objects/obj_ctl.json", R"({ "events": [
-    { "type": "create", "actions": [ { "code": "create.txt" } ] },
-    { "type": "step", "actions": [ { "code": "step.txt" } ] },
-    { "type": "keypress", "number": 65, "actions": [ { "code": "key.txt" } ] } ] })");
-  s_.File("objects/create.txt", "global.steps = 0;");
-  s_.File("objects/step.txt", "global.steps += 1;");
-  s_.File("objects/key.txt", "show_debug_message(string(global.steps));");
-  ASSERT_NE(s_.Log("1"), "<pack failed>");
+  CountStepsAndLogThemOnA();
   std::string log = s_.dir / "log.txt";
   CRunner run({"--steps", "3000", "--log", log, game_}, s_.dir.Path());
   Window w = x_.WaitForWindow("vqwin", 20);
   ASSERT_NE(w, 0u);
-  auto counted = [&](size_t lines) {
-    return CXDisplay::WaitUntil(10, [&] {
-      std::string text = ReadText(log);
-      return size_t(std::count(text.begin(), text.end(), '\n')) >= lines;
-    });
-  };
   x_.PressKey(w, XK_a);
-  ASSERT_TRUE(counted(1));
+  ASSERT_EQ(LoggedCounts(log, 1).size(), 1u);
   x_.Unfocus();
   std::this_thread::sleep_for(std::chrono::seconds(2));  // 120 steps at the room's speed
   x_.PressKey(w, XK_a);
-  ASSERT_TRUE(counted(2));
-  std::string text = ReadText(log);
-  int first = std::atoi(text.c_str()), second = std::atoi(text.c_str() + text.find('\n') + 1);
-  EXPECT_GT(second, first);      // it steps while focused
-  EXPECT_LT(second - first, 60);  // but not while another window has the focus
+  std::vector<int> n = LoggedCounts(log, 2);
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_GT(n[1], n[0]);      // it steps while focused
+  EXPECT_LT(n[1] - n[0], 60);  // but not while another window has the focus
   x_.PressKey(w, XK_Escape);
   EXPECT_EQ(run.Wait(20), 0);
 }
