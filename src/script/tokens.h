@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "script/real_code.h"
 #include "script/value.h"
 
 // Token kinds of the lexer; operator nodes carry the same codes.
@@ -82,6 +84,9 @@ struct RToken {
   // Pure nodes: how often the plain-real attempt failed (values that are
   // strings); past a few failures the node is always evaluated in full.
   mutable uint8_t realMisses = 0;
+  // Pure nodes: the same arithmetic as real byte code (null when some part
+  // of it has no operation).
+  std::shared_ptr<const CRealCode> real;
   RValue value;
   std::vector<RToken> children;
 };
