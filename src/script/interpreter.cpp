@@ -456,6 +456,13 @@ bool TryRealOperand(RCodeContext& context, const RToken& node, double& v) {
     case NODE_FIXED_VARIABLE: return RealOperand(context, node, v);
     case NODE_UNARY:
     case NODE_BINARY: return node.pure && node.realMisses < kMaxRealMisses && TryReal(context, node, v);
+    case NODE_VARIABLE:
+      // An element read with plain indices; one that keeps holding strings
+      // stops trying.
+      if (!node.real || node.realMisses >= kMaxRealMisses) return false;
+      if (RunRealCode(context, *node.real, v)) return true;
+      ++node.realMisses;
+      return false;
     default: return false;
   }
 }

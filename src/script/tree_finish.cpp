@@ -101,6 +101,8 @@ class CFinisher {
             (node.scope == SCOPE_UNQUALIFIED || node.scope == SCOPE_SELF || node.scope == SCOPE_LOCAL ||
              node.scope == SCOPE_GLOBAL))
           node.fast = FAST_ELEMENT;
+        // An element read with plain indices runs as real byte code too.
+        if (PureOperand(node)) node.real = CompileRealCode(node);
       }
       return true;
     }

@@ -62,6 +62,14 @@ const char* const kPrograms[] = {
     "@v = 31999; @a[31999] = 1; return @a[@v] + @a[@v + 1] + 1",
     "@v = 1; @a[1] = \"s\"; return @a[@v] * 2 + 1",
     "@v = 1; @a[1] = 3; return -(@a[@v, @a[@v] - 3] + @v) < -@v * 3",
+    // Element reads alone (an assignment's value, a condition), real or not.
+    "@v = 1; @a[1] = 3; @w = @a[@v]; if (@a[@v - 1 + 1]) @w += 1; return @w",
+    "@v = 1; @a[1] = \"s\"; @w = @a[@v]; return @w + @a[1]",
+    "@v = 1; @a[1] = \"s\"; if (@a[@v]) @w = 1",
+    "@v = 2; @a[1] = 3; @w = @a[@v]",
+    "@a[1] = 3; @w = @a[@b]",
+    "@w = \"\"; for (@i = 0; @i < 12; @i += 1) @a[@i] = chr(65 + @i); for (@i = 0; @i < 12; @i += 1) @w = @a[@i]"
+    " + @w; @a[3] = 1; return @w + string(@a[@i - 9])",
 };
 
 // The same for built-in variables: argument (an array of the argument
