@@ -486,6 +486,18 @@ int32_t CompoundOperator(int32_t op) {
   }
 }
 
+// The value of a compound assignment: plain real arithmetic or an element
+// read as a double first, else as Operand.
+inline const RValue* CompoundValue(RCodeContext& context, const RToken& node, RValue& scratch) {
+  double d;
+  if ((node.kind == NODE_BINARY || node.kind == NODE_UNARY || node.kind == NODE_VARIABLE) &&
+      TryRealOperand(context, node, d)) {
+    SetReal(scratch, d);
+    return &scratch;
+  }
+  return Operand(context, node, scratch);
+}
+
 // Evaluates the value of an assignment into `result`. When that fails,
 // `result` keeps what it held before (the value of the last assignment that
 // completed) rather than a piece of the failed expression: execute_string
@@ -544,7 +556,7 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
     // Compound assignment in place: the operator leaves the variable
     // unchanged when it fails.
     RValue scratch;
-    const RValue* value = Operand(context, valueNode, scratch);
+    const RValue* value = CompoundValue(context, valueNode, scratch);
     if (!value) return EStatus::Error;
     if (RValue* slot = FastLookup(context, target)) {
       if (!Binary(context, CompoundOperator(op), valueNode.position, *slot, *value)) return EStatus::Error;
@@ -570,7 +582,7 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
       if (!EvaluateAssigned(context, valueNode, result)) return EStatus::Error;
     } else {
       RValue scratch;
-      const RValue* value = Operand(context, valueNode, scratch);
+      const RValue* value = CompoundValue(context, valueNode, scratch);
       if (!value) return EStatus::Error;
       CVariableList* vars = ElementList(context, target);
       const RVariable* v = vars ? vars->FindHinted(target.id, target.hint) : nullptr;

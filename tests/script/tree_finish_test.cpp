@@ -70,6 +70,12 @@ const char* const kPrograms[] = {
     "@a[1] = 3; @w = @a[@b]",
     "@w = \"\"; for (@i = 0; @i < 12; @i += 1) @a[@i] = chr(65 + @i); for (@i = 0; @i < 12; @i += 1) @w = @a[@i]"
     " + @w; @a[3] = 1; return @w + string(@a[@i - 9])",
+    // Compound assignments whose value is arithmetic or an element read.
+    "@v = 2; @a[1] = 3; @v += @a[1] * 2; @v -= @a[@v - 7]; @a[1] *= @v - 1; return @v * 100 + @a[1]",
+    "@v = 1; @a[2] = \"s\"; @w = \"t\"; @w += @a[@v + 1]; @a[1] = @w; @a[1] += @a[2]; return @a[1]",
+    "@v = 1; @a[2] = \"s\"; @v += @a[@v + 1]",
+    "@v = 1; @v += @a[@v + 1]",
+    "@v = 1; @a[1] = 2; @a[1] /= @v - 1",
 };
 
 // The same for built-in variables: argument (an array of the argument
