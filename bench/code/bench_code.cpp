@@ -16,6 +16,7 @@
 #include "script/run_file.h"
 #include "script/script_init.h"
 #include "script/scripts.h"
+#include "script/simple_world.h"
 #include "script/world_interface.h"
 
 int main(int argc, char** argv) {

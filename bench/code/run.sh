@@ -15,12 +15,29 @@ else
   b=build-bench/bench_code
 fi
 d=bench/code
+fail() {
+  echo "run.sh: $*" >&2
+  exit 1
+}
+[ -x "$b" ] || fail "no bench_code binary at $b"
+command -v lua5.4 >/dev/null || fail "lua5.4 is not installed"
+# The best CPU time of three runs; a run that fails (a missing file, an
+# error in the program) stops the script with the program's own message
+# instead of timing it.
 best() {
-  local t best=999
+  local t best=999 err
+  err=$(mktemp)
   for _ in 1 2 3; do
-    t=$( { /usr/bin/time -f '%U %S' "$@" >/dev/null; } 2>&1 | tail -1 )
+    if ! /usr/bin/time -o "$err.time" -f '%U %S' "$@" >/dev/null 2>"$err"; then
+      echo "run.sh: '$*' failed:" >&2
+      tail -5 "$err" >&2
+      rm -f "$err" "$err.time"
+      exit 1
+    fi
+    t=$(tail -1 "$err.time")
     best=$(python3 -c "print(min($best, sum(map(float, '$t'.split()))))")
   done
+  rm -f "$err" "$err.time"
   echo "$best"
 }
 # name and the bench_code options it needs (scripts, extra instances)
@@ -33,20 +50,22 @@ benches=(
   "with|-i 1000"
   "nbody|"
   "spectral|-s spectral_a=$d/spectral_a.vq"
+  "binarytrees|-s bt_tree=$d/bt_tree.vq -s bt_check=$d/bt_check.vq"
+  "fannkuch|"
 )
 ratios=()
 for entry in "${benches[@]}"; do
   name=${entry%%|*}
   read -r -a extra <<< "${entry#*|}"
   if [ "${#extra[@]}" -gt 0 ]; then
-    ours=$(best $b "${extra[@]}" $d/$name.vq)
+    ours=$(best $b "${extra[@]}" $d/$name.vq) || exit 1
   else
-    ours=$(best $b $d/$name.vq)
+    ours=$(best $b $d/$name.vq) || exit 1
   fi
-  lua=$(best lua5.4 $d/$name.lua)
+  lua=$(best lua5.4 $d/$name.lua) || exit 1
   ratio=$(python3 -c "print(f'{($ours)/max($lua,0.01):.3f}')")
   ratios+=("$ratio")
-  python3 -c "print(f'{\"$name\":9} vantorq {$ours:6.2f}s  lua5.4 {$lua:6.2f}s  ratio {$ratio:.2f}')"
+  python3 -c "print(f'{\"$name\":11} vantorq {$ours:6.2f}s  lua5.4 {$lua:6.2f}s  ratio {$ratio:.2f}')"
 done
 joined=$(IFS=,; echo "${ratios[*]}")
 python3 -c "import math; r=[$joined]; print(f'geometric mean {math.exp(sum(map(math.log, r))/len(r)):.2f}')"

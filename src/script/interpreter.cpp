@@ -7,6 +7,7 @@
 #include "script/error_report.h"
 #include "script/interpreter.h"
 #include "script/operators.h"
+#include "script/real_code.h"
 #include "script/world_interface.h"
 
 int64_t g_stepBudget = -1;
@@ -199,7 +200,160 @@ bool RealShortcut(RCodeContext& context, const RToken& node, RValue& out) {
   return false;
 }
 
+// Runs real byte code: the same reads and operators as TryReal over the
+// node the code was compiled from, with the same failures. The top of the
+// stack stays in `acc`; a push first spills it (the first spill is the
+// unused initial value, so the stack has one entry more than the depth).
+bool RunRealCode(RCodeContext& context, const CRealCode& code, double& result) {
+  double stack[kMaxRealStack + 1];
+  double* sp = stack;  // the next free entry below the top
+  double acc = 0.0;    // the top of the stack
+  const RRealOp* op = code.ops.data();
+  const RValue* p;
+  CVariableList* vars;
+#if defined(__GNUC__)
+  static const void* const kLabels[ROP_COUNT] = {
+      &&op_const, &&op_local, &&op_self, &&op_unqualified, &&op_global, &&op_other, &&op_argument,
+      &&op_element, &&op_neg, &&op_not, &&op_add, &&op_sub, &&op_mul, &&op_divide, &&op_div, &&op_mod,
+      &&op_less, &&op_less_equal, &&op_greater, &&op_greater_equal, &&op_equal, &&op_not_equal, &&op_end};
+#define REAL_DISPATCH() goto* kLabels[op->op]
+#define REAL_CASE(name, code) name:
+#define REAL_NEXT() \
+  do {              \
+    ++op;           \
+    REAL_DISPATCH(); \
+  } while (0)
+  REAL_DISPATCH();
+#else
+#define REAL_CASE(name, code) case code:
+#define REAL_NEXT() \
+  do {              \
+    ++op;           \
+    goto dispatch;  \
+  } while (0)
+dispatch:
+  switch (op->op) {
+#endif
+  REAL_CASE(op_const, ROP_CONST)
+    *sp++ = acc;
+    acc = op->k;
+    REAL_NEXT();
+  REAL_CASE(op_local, ROP_LOCAL)
+    p = context.locals ? context.locals->LookupPlain(op->id, op->hint) : nullptr;
+    goto push_read;
+  REAL_CASE(op_unqualified, ROP_UNQUALIFIED)
+    if (IsDeclaredGlobal(op->id))
+      p = GlobalVariables().LookupPlain(op->id, op->hint);
+    else
+      p = context.selfVars ? context.selfVars->LookupPlain(op->id, op->hint) : nullptr;
+    goto push_read;
+  REAL_CASE(op_self, ROP_SELF)
+    p = context.selfVars ? context.selfVars->LookupPlain(op->id, op->hint) : nullptr;
+    goto push_read;
+  REAL_CASE(op_global, ROP_GLOBAL)
+    p = GlobalVariables().LookupPlain(op->id, op->hint);
+    goto push_read;
+  REAL_CASE(op_other, ROP_OTHER)
+    vars = OtherVariables(context);
+    p = vars ? vars->LookupPlain(op->id, op->hint) : nullptr;
+    goto push_read;
+  REAL_CASE(op_argument, ROP_ARGUMENT)
+    p = &g_argumentSlots[op->id];
+    goto push_read;
+  REAL_CASE(op_element, ROP_ELEMENT) {
+    // The last index is the top, an earlier one lies below it; the
+    // element replaces them.
+    int64_t element = RoundIndex(acc);
+    if (element < 0 || element >= kArrayRowLength) return false;
+    if (op->count == 2) {
+      const int64_t row = RoundIndex(*--sp);
+      if (row < 0 || row >= kArrayRowLength) return false;
+      element += row * kArrayRowLength;
+    }
+    switch (op->scope) {
+      case SCOPE_LOCAL: vars = context.locals.get(); break;
+      case SCOPE_UNQUALIFIED:
+        if (IsDeclaredGlobal(op->id)) {
+          vars = &GlobalVariables();
+          break;
+        }
+        [[fallthrough]];
+      case SCOPE_SELF: vars = context.selfVars; break;
+      default: vars = &GlobalVariables(); break;
+    }
+    const RVariable* var = vars ? vars->FindHinted(op->id, op->hint) : nullptr;
+    p = var ? CVariableList::ElementOf(*var, int32_t(element)) : nullptr;
+    if (!p || p->kind != VALUE_REAL) return false;
+    acc = p->real;
+    REAL_NEXT();
+  }
+  REAL_CASE(op_neg, ROP_NEG)
+    acc = -acc;
+    REAL_NEXT();
+  REAL_CASE(op_not, ROP_NOT)
+    acc = acc < 0.5 ? 1.0 : 0.0;
+    REAL_NEXT();
+  REAL_CASE(op_add, ROP_ADD)
+    acc = *--sp + acc;
+    REAL_NEXT();
+  REAL_CASE(op_sub, ROP_SUB)
+    acc = *--sp - acc;
+    REAL_NEXT();
+  REAL_CASE(op_mul, ROP_MUL)
+    acc = *--sp * acc;
+    REAL_NEXT();
+  REAL_CASE(op_divide, ROP_DIVIDE)
+    if (acc == 0.0) return false;
+    acc = *--sp / acc;
+    REAL_NEXT();
+  REAL_CASE(op_div, ROP_DIV)
+    --sp;
+    if (!RealBinary(TK_DIV, *sp, acc, acc)) return false;
+    REAL_NEXT();
+  REAL_CASE(op_mod, ROP_MOD)
+    --sp;
+    if (!RealBinary(TK_MOD, *sp, acc, acc)) return false;
+    REAL_NEXT();
+  REAL_CASE(op_less, ROP_LESS)
+    acc = (*--sp - acc) < -kCompareTolerance;
+    REAL_NEXT();
+  REAL_CASE(op_less_equal, ROP_LESS_EQUAL)
+    acc = (*--sp - acc) <= kCompareTolerance;
+    REAL_NEXT();
+  REAL_CASE(op_greater, ROP_GREATER)
+    acc = (*--sp - acc) > kCompareTolerance;
+    REAL_NEXT();
+  REAL_CASE(op_greater_equal, ROP_GREATER_EQUAL)
+    acc = (*--sp - acc) >= -kCompareTolerance;
+    REAL_NEXT();
+  REAL_CASE(op_equal, ROP_EQUAL) {
+    const double d = *--sp - acc;
+    acc = d > -kCompareTolerance && d < kCompareTolerance;
+    REAL_NEXT();
+  }
+  REAL_CASE(op_not_equal, ROP_NOT_EQUAL) {
+    const double d = *--sp - acc;
+    acc = d < -kCompareTolerance || d > kCompareTolerance;
+    REAL_NEXT();
+  }
+  REAL_CASE(op_end, ROP_END)
+    result = acc;
+    return true;
+#if !defined(__GNUC__)
+  }
+#endif
+push_read:
+  if (!p || p->kind != VALUE_REAL) return false;
+  *sp++ = acc;
+  acc = p->real;
+  REAL_NEXT();
+#undef REAL_CASE
+#undef REAL_NEXT
+#undef REAL_DISPATCH
+}
+
 bool TryReal(RCodeContext& context, const RToken& node, double& v) {
+  if (node.real) return RunRealCode(context, *node.real, v);
   switch (node.kind) {
     case NODE_CONSTANT:
       v = node.value.real;
@@ -302,6 +456,13 @@ bool TryRealOperand(RCodeContext& context, const RToken& node, double& v) {
     case NODE_FIXED_VARIABLE: return RealOperand(context, node, v);
     case NODE_UNARY:
     case NODE_BINARY: return node.pure && node.realMisses < kMaxRealMisses && TryReal(context, node, v);
+    case NODE_VARIABLE:
+      // An element read with plain indices; one that keeps holding strings
+      // stops trying.
+      if (!node.real || node.realMisses >= kMaxRealMisses) return false;
+      if (RunRealCode(context, *node.real, v)) return true;
+      ++node.realMisses;
+      return false;
     default: return false;
   }
 }
@@ -325,11 +486,30 @@ int32_t CompoundOperator(int32_t op) {
   }
 }
 
+// The value of a compound assignment: plain real arithmetic or an element
+// read as a double first, else as Operand.
+inline const RValue* CompoundValue(RCodeContext& context, const RToken& node, RValue& scratch) {
+  double d;
+  if ((node.kind == NODE_BINARY || node.kind == NODE_UNARY || node.kind == NODE_VARIABLE) &&
+      TryRealOperand(context, node, d)) {
+    SetReal(scratch, d);
+    return &scratch;
+  }
+  return Operand(context, node, scratch);
+}
+
 // Evaluates the value of an assignment into `result`. When that fails,
 // `result` keeps what it held before (the value of the last assignment that
 // completed) rather than a piece of the failed expression: execute_string
 // returns it.
 bool EvaluateAssigned(RCodeContext& context, const RToken& valueNode, RValue& result) {
+  // Plain real arithmetic cannot fail once it has a value, so nothing needs
+  // keeping.
+  double d;
+  if (TryRealOperand(context, valueNode, d)) {
+    SetReal(result, d);
+    return true;
+  }
   RValue before = std::move(result);
   if (EvaluateNode(context, valueNode, result)) return true;
   result = std::move(before);
@@ -376,7 +556,7 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
     // Compound assignment in place: the operator leaves the variable
     // unchanged when it fails.
     RValue scratch;
-    const RValue* value = Operand(context, valueNode, scratch);
+    const RValue* value = CompoundValue(context, valueNode, scratch);
     if (!value) return EStatus::Error;
     if (RValue* slot = FastLookup(context, target)) {
       if (!Binary(context, CompoundOperator(op), valueNode.position, *slot, *value)) return EStatus::Error;
@@ -402,7 +582,7 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
       if (!EvaluateAssigned(context, valueNode, result)) return EStatus::Error;
     } else {
       RValue scratch;
-      const RValue* value = Operand(context, valueNode, scratch);
+      const RValue* value = CompoundValue(context, valueNode, scratch);
       if (!value) return EStatus::Error;
       CVariableList* vars = ElementList(context, target);
       const RVariable* v = vars ? vars->FindHinted(target.id, target.hint) : nullptr;

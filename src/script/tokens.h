@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "script/real_code.h"
 #include "script/value.h"
 
 // Token kinds of the lexer; operator nodes carry the same codes.
@@ -79,9 +81,12 @@ struct RToken {
   // Unary and binary nodes: arithmetic over reads only (no calls, no string
   // constants), which the interpreter first tries on plain reals.
   bool pure = false;
-  // Pure nodes: how often the plain-real attempt failed (values that are
-  // strings); past a few failures the node is always evaluated in full.
+  // Pure nodes and element reads: how often the plain-real attempt failed
+  // (values that are strings); past a few failures it is no longer made.
   mutable uint8_t realMisses = 0;
+  // Pure nodes and element reads with pure indices: the same as real byte
+  // code (null when some part of it has no operation).
+  std::shared_ptr<const CRealCode> real;
   RValue value;
   std::vector<RToken> children;
 };

@@ -7,6 +7,7 @@
 #include "script/compiled_code.h"
 #include "script/compiler.h"
 #include "script/operators.h"
+#include "script/real_code_compiler.h"
 #include "script/variables.h"
 
 namespace {
@@ -26,6 +27,7 @@ class CFinisher {
       case NODE_UNARY:
         if (node.children[0].kind != NODE_CONSTANT) {
           node.pure = (node.id == TK_MINUS || node.id == TK_PLUS || node.id == TK_NOT) && PureOperand(node.children[0]);
+          if (node.pure) node.real = CompileRealCode(node);
           return true;
         }
         {
@@ -37,6 +39,7 @@ class CFinisher {
       case NODE_BINARY:
         if (node.children[0].kind != NODE_CONSTANT || node.children[1].kind != NODE_CONSTANT) {
           node.pure = PureBinaryOperator(node.id) && PureOperand(node.children[0]) && PureOperand(node.children[1]);
+          if (node.pure) node.real = CompileRealCode(node);
           return true;
         }
         {
@@ -98,6 +101,8 @@ class CFinisher {
             (node.scope == SCOPE_UNQUALIFIED || node.scope == SCOPE_SELF || node.scope == SCOPE_LOCAL ||
              node.scope == SCOPE_GLOBAL))
           node.fast = FAST_ELEMENT;
+        // An element read with plain indices runs as real byte code too.
+        if (PureOperand(node)) node.real = CompileRealCode(node);
       }
       return true;
     }

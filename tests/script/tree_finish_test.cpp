@@ -2,6 +2,8 @@
 // shortcuts to storage; the same references through a scope held in a
 // variable take the general route. Both must agree on values, on errors
 // and on the positions of errors.
+#include <algorithm>
+
 #include "script/interpreter.h"
 #include "testing/code_fixture.h"
 
@@ -42,6 +44,38 @@ const char* const kPrograms[] = {
     "@v += 1; return @v",
     "@v = \"x\"; @v += @v; return @v",
     "for (@i = 0; @i < 4; @i += 1) @a[@i] = @i * @i; return @a[3] + @a[2]",
+    // Arithmetic over reads only, which runs as real byte code on the fixed
+    // forms: every operator, and every way the quick attempt gives way to
+    // the full evaluation (a string, a missing value, a failing operator, a
+    // bad index).
+    "@a[1] = 7; @a[2, 1] = 3; @v = 2; return -@a[1] * @v + @a[2, 1] div @v - @a[1] mod (@v + 1) + !(@v < 2)"
+    " + (@a[1] >= 7) * 2 + (@v <= 2) * 4 + (@v == 2) * 8 + (@v != 2) * 16 + (@v > 2) * 32 + @v / 4",
+    // (Errors of an operator lie at its right operand, which starts with the
+    // prefix unless it is a sub-expression with a constant first.)
+    "@v = 1; @w = 5; return @w / (1 - @v)",
+    "@v = 1; @w = 5; return @w mod (1 - @v) + 1",
+    "@v = 100000000000; @w = 0.000000001; return @v div @w - 1 + @v mod @w",
+    "@v = \"s\"; @w = 1; return @w + @v * 2",
+    "@v = 2; return @v * @b + 1",
+    "@a[1] = 2; @a[2] = 5; @v = 1; return @a[@v + 0.4] * 10 + @a[@v + 0.6] - @a[@v, @v - 1]",
+    "@v = 1; @a[0] = 1; return @a[@v - 2] + 1",
+    "@v = 31999; @a[31999] = 1; return @a[@v] + @a[@v + 1] + 1",
+    "@v = 1; @a[1] = \"s\"; return @a[@v] * 2 + 1",
+    "@v = 1; @a[1] = 3; return -(@a[@v, @a[@v] - 3] + @v) < -@v * 3",
+    // Element reads alone (an assignment's value, a condition), real or not.
+    "@v = 1; @a[1] = 3; @w = @a[@v]; if (@a[@v - 1 + 1]) @w += 1; return @w",
+    "@v = 1; @a[1] = \"s\"; @w = @a[@v]; return @w + @a[1]",
+    "@v = 1; @a[1] = \"s\"; if (@a[@v]) @w = 1",
+    "@v = 2; @a[1] = 3; @w = @a[@v]",
+    "@a[1] = 3; @w = @a[@b]",
+    "@w = \"\"; for (@i = 0; @i < 12; @i += 1) @a[@i] = chr(65 + @i); for (@i = 0; @i < 12; @i += 1) @w = @a[@i]"
+    " + @w; @a[3] = 1; return @w + string(@a[@i - 9])",
+    // Compound assignments whose value is arithmetic or an element read.
+    "@v = 2; @a[1] = 3; @v += @a[1] * 2; @v -= @a[@v - 7]; @a[1] *= @v - 1; return @v * 100 + @a[1]",
+    "@v = 1; @a[2] = \"s\"; @w = \"t\"; @w += @a[@v + 1]; @a[1] = @w; @a[1] += @a[2]; return @a[1]",
+    "@v = 1; @a[2] = \"s\"; @v += @a[@v + 1]",
+    "@v = 1; @v += @a[@v + 1]",
+    "@v = 1; @a[1] = 2; @a[1] /= @v - 1",
 };
 
 // The same for built-in variables: argument (an array of the argument
@@ -51,6 +85,7 @@ const char* const kBuiltinPrograms[] = {
     "@argument = \"s\"; return @argument + @argument",
     "@argument = \"s\"; return @argument * 2",
     "return @argument_relative mod 2 + @argument[1]",
+    "@argument1 = 3; return @argument1 * 2 - (@argument1 > 2) + @argument2 / 4",
 };
 // Assignments that fail, reported where the target starts: compared only
 // between forms whose targets start at the same place.
@@ -108,6 +143,23 @@ TEST_F(FastPathTest, FixedScopesMatchScopesHeldInVariables) {
       Compare(form, kPrograms);
     }
   }
+}
+
+TEST_F(FastPathTest, ExpressionsTooDeepForTheQuickRouteMatchToo) {
+  // A right-leaning chain deeper than the stack of the quick route is
+  // walked instead; both halves must still agree with the general route.
+  std::string deep = "@v = 1; return @v", shallow = "@v = 1; return @v";
+  for (int i = 0; i < 40; ++i) deep = "@v = 1; return @v + (" + deep.substr(15) + ")";
+  for (int i = 0; i < 20; ++i) shallow = "@v = 1; return @v - (" + shallow.substr(15) + ")";
+  const char* const programs[] = {deep.c_str(), shallow.c_str()};
+  Compare({"  ", "u.", "u = -6; "}, programs);
+  Compare({"  ", "l.", "var v; l = -7; "}, programs);
+  auto plain = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '@'), text.end());
+    return text;
+  };
+  EXPECT_EQ(Fresh(plain(deep)).result.real, 41);
+  EXPECT_EQ(Fresh(plain(shallow)).result.real, 1);
 }
 
 TEST_F(FastPathTest, BuiltinVariablesMatchTheGeneralRoute) {
