@@ -9,24 +9,16 @@
 #include "world/particle_effects.h"
 #include "world/particle_functions.h"
 #include "world/particle_systems.h"
+#include "world/world_state.h"
 
 using namespace particle_args;
 
 namespace {
 
-constexpr int kSlots = 16;
+constexpr int kSlots = kParticleActionSlots;
 
 // The particle actions work on one system of their own, with sixteen type
 // slots and sixteen emitter slots.
-struct RActionParticles {
-  int32_t system = -1;
-  int32_t types[kSlots];
-  int32_t emitters[kSlots];
-  RActionParticles() {
-    for (int i = 0; i < kSlots; ++i) types[i] = emitters[i] = -1;
-  }
-};
-RActionParticles g_action;
 
 #define ACTION(name) void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, int, \
                                [[maybe_unused]] RValue& result, [[maybe_unused]] RValue* a)
@@ -34,8 +26,8 @@ RActionParticles g_action;
 // The action system, made on first use (and again when the game destroyed
 // it through its index).
 RParticleSystem& ActionSystem() {
-  if (!ParticleSystem(g_action.system)) g_action.system = CreateParticleSystem();
-  return *ParticleSystem(g_action.system);
+  if (!ParticleSystem(WorldState().particleActions.system)) WorldState().particleActions.system = CreateParticleSystem();
+  return *ParticleSystem(WorldState().particleActions.system);
 }
 
 // A slot number; -1 for one outside 0..15, which the actions ignore.
@@ -47,15 +39,15 @@ int Slot(const RValue& v) {
 // The type in a slot; -1 for an empty slot or one outside the range.
 int32_t SlotType(const RValue& v) {
   int s = Slot(v);
-  return s < 0 ? -1 : g_action.types[s];
+  return s < 0 ? -1 : WorldState().particleActions.types[s];
 }
 
 // The slot's type, created when the slot is empty; null outside the range.
 RParticleType* SlotTypeMade(const RValue& v) {
   int s = Slot(v);
   if (s < 0) return nullptr;
-  if (!ParticleType(g_action.types[s])) g_action.types[s] = CreateParticleType();
-  return ParticleType(g_action.types[s]);
+  if (!ParticleType(WorldState().particleActions.types[s])) WorldState().particleActions.types[s] = CreateParticleType();
+  return ParticleType(WorldState().particleActions.types[s]);
 }
 
 RParticleType* TypeInSlot(const RValue& v) { return ParticleType(SlotType(v)); }
@@ -69,12 +61,12 @@ ACTION(A_partsyst_create) {
   ClearParticleSystem(ps);
   ps.depth = std::nearbyint(Num(a[0]));
   // Types made earlier stay in the type table; only the slots forget them.
-  for (int i = 0; i < kSlots; ++i) g_action.types[i] = g_action.emitters[i] = -1;
+  for (int i = 0; i < kSlots; ++i) WorldState().particleActions.types[i] = WorldState().particleActions.emitters[i] = -1;
 }
 ACTION(A_partsyst_destroy) {
   ActionSystem();
-  DestroyParticleSystem(g_action.system);
-  g_action.system = -1;
+  DestroyParticleSystem(WorldState().particleActions.system);
+  WorldState().particleActions.system = -1;
 }
 ACTION(A_partsyst_clear) { ActionSystem().particles.clear(); }
 
@@ -135,7 +127,7 @@ ACTION(A_partemit_create) {
   RParticleSystem& ps = ActionSystem();
   int s = Slot(a[0]);
   if (s < 0) return;
-  int32_t& e = g_action.emitters[s];
+  int32_t& e = WorldState().particleActions.emitters[s];
   if (e < 0 || size_t(e) >= ps.emitters.size() || !ps.emitters[size_t(e)].exists) {
     size_t i = 0;
     while (i < ps.emitters.size() && ps.emitters[i].exists) ++i;
@@ -153,15 +145,15 @@ ACTION(A_partemit_destroy) {
   RParticleSystem& ps = ActionSystem();
   int s = Slot(a[0]);
   if (s < 0) return;
-  int32_t e = g_action.emitters[s];
+  int32_t e = WorldState().particleActions.emitters[s];
   if (e >= 0 && size_t(e) < ps.emitters.size()) ps.emitters[size_t(e)] = REmitter{};
-  g_action.emitters[s] = -1;
+  WorldState().particleActions.emitters[s] = -1;
 }
 
 // The emitter of a slot; reports the error when the slot is empty.
 REmitter* SlotEmitter(RParticleSystem& ps, const RValue& v) {
   int s = Slot(v);
-  int32_t e = s < 0 ? -1 : g_action.emitters[s];
+  int32_t e = s < 0 ? -1 : WorldState().particleActions.emitters[s];
   if (e < 0 || size_t(e) >= ps.emitters.size() || !ps.emitters[size_t(e)].exists) {
     ReportError("The particle emitter must first be created.", false);
     return nullptr;
@@ -205,4 +197,4 @@ void RegisterParticleActionFunctions() {
   RegisterFunction("action_effect", A_effect, 6);
 }
 
-void ResetParticleActions() { g_action = RActionParticles{}; }
+void ResetParticleActions() { WorldState().particleActions = RActionParticles{}; }

@@ -9,30 +9,26 @@
 #include "world/instance.h"
 #include "world/objects.h"
 #include "world/room_state.h"
+#include "world/world_state.h"
 
 namespace {
-
-std::vector<std::pair<int32_t, int32_t>> g_pairs;
-ECollisionSearch g_search = ECollisionSearch::Automatic;
-// Instances whose box changed while the grid walk ran code.
-std::vector<CInstance*> g_moved;
 
 // Below this many instance pairs the grid costs more than it saves.
 constexpr size_t kGridPairs = 256;
 
-void NoteMoved(CInstance* instance) { g_moved.push_back(instance); }
+void NoteMoved(CInstance* instance) { WorldState().movedInstances.push_back(instance); }
 
 // Listens to box changes for the duration of a grid walk, also when an
 // event throws.
 class CBoxWatch {
  public:
   CBoxWatch() : saved_(CInstance::boxObserver) {
-    g_moved.clear();
+    WorldState().movedInstances.clear();
     CInstance::boxObserver = NoteMoved;
   }
   ~CBoxWatch() {
     CInstance::boxObserver = saved_;
-    g_moved.clear();
+    WorldState().movedInstances.clear();
   }
   CBoxWatch(const CBoxWatch&) = delete;
   CBoxWatch& operator=(const CBoxWatch&) = delete;
@@ -126,8 +122,8 @@ void WalkWithGrid(CRoomState& room, int32_t i, int32_t j, CCollisionGrid& grid, 
       if (b->deactivated || !a->CollidesWith(b, true)) continue;
       Resolve(a, b);
       codeRan = true;
-      grid.NoteMoved(g_moved);
-      g_moved.clear();
+      grid.NoteMoved(WorldState().movedInstances);
+      WorldState().movedInstances.clear();
       grid.Query(CollisionBoxOf(*a), kb + 1, count, found);
       next = 0;
     }
@@ -137,7 +133,7 @@ void WalkWithGrid(CRoomState& room, int32_t i, int32_t j, CCollisionGrid& grid, 
 }  // namespace
 
 void BuildCollisionPairs() {
-  g_pairs.clear();
+  WorldState().collisionPairs.clear();
   int32_t objects = ObjectCount();
   // Only objects with a collision event of their own or inherited can be
   // the finding side of a pair.
@@ -151,15 +147,15 @@ void BuildCollisionPairs() {
       if (!ObjectExists(j)) continue;
       if ((hasEvents[size_t(i)] && FindEvent(i, ev_collision, j, found)) ||
           (hasEvents[size_t(j)] && FindEvent(j, ev_collision, i, found)))
-        g_pairs.emplace_back(i, j);
+        WorldState().collisionPairs.emplace_back(i, j);
     }
   }
 }
 
-const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs() { return g_pairs; }
+const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs() { return WorldState().collisionPairs; }
 
-void SetCollisionSearch(ECollisionSearch search) { g_search = search; }
-ECollisionSearch CollisionSearch() { return g_search; }
+void SetCollisionSearch(ECollisionSearch search) { WorldState().collisionSearch = search; }
+ECollisionSearch CollisionSearch() { return WorldState().collisionSearch; }
 
 void HandleCollisions() {
   CRoomState* room = CurrentRoom();
@@ -168,12 +164,12 @@ void HandleCollisions() {
   std::vector<uint32_t> found;
   std::vector<CInstance*> listI, listJ;
   // The list may be rebuilt by an event that changes objects: read by index.
-  for (size_t p = 0; p < g_pairs.size(); ++p) {
-    auto [i, j] = g_pairs[p];
+  for (size_t p = 0; p < WorldState().collisionPairs.size(); ++p) {
+    auto [i, j] = WorldState().collisionPairs[p];
     size_t ni = room->Exact(i).size(), nj = room->Exact(j).size();
     if (ni == 0 || nj == 0) continue;
-    bool useGrid = g_search == ECollisionSearch::Grid ||
-                   (g_search == ECollisionSearch::Automatic && ni * nj >= kGridPairs);
+    bool useGrid = WorldState().collisionSearch == ECollisionSearch::Grid ||
+                   (WorldState().collisionSearch == ECollisionSearch::Automatic && ni * nj >= kGridPairs);
     if (useGrid) WalkWithGrid(*room, i, j, grid, listI, found);
     else WalkAllPairs(*room, i, j, listI, listJ);
   }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "world/world_state.h"
+
 // Every pair (i, j) of objects, i <= j, for which one of them has a
 // collision event with the other (through parents too), ordered by i then
 // j. Rebuilt with the dispatch lists.
@@ -16,7 +18,6 @@ const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs();
 // How the handler finds the instance pairs to test: a grid over the boxes
 // when the lists are large enough for it to pay (automatic), always the
 // grid, or every pair. All three raise the same events in the same order.
-enum class ECollisionSearch { Automatic, Grid, AllPairs };
 void SetCollisionSearch(ECollisionSearch search);
 ECollisionSearch CollisionSearch();
 

@@ -8,6 +8,7 @@
 #include "world/instance.h"
 #include "world/objects.h"
 #include "world/room_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ namespace {
 // trigger type is sized by the trigger count.
 constexpr int32_t kDispatchRange[kEventTypeCount] = {1, 1, 13, 17, 0, 129, 129, 129, 1, 129, 129, 0};
 
-std::vector<std::vector<int32_t>> g_dispatch[kEventTypeCount];
 const std::vector<int32_t> kNoObjects;
 
 }  // namespace
@@ -26,11 +26,11 @@ void BuildDispatchLists() {
   for (int t = 0; t < kEventTypeCount; ++t) {
     int32_t range = kDispatchRange[t];
     if (t == ev_trigger) range = d ? int32_t(d->triggers.size()) : 0;
-    g_dispatch[t].assign(size_t(range), {});
+    WorldState().dispatch[t].assign(size_t(range), {});
     for (int32_t n = 0; n < range; ++n) {
       for (int32_t o = 0; o < objects; ++o) {
         int32_t found;
-        if (ObjectExists(o) && FindEvent(o, t, n, found)) g_dispatch[t][size_t(n)].push_back(o);
+        if (ObjectExists(o) && FindEvent(o, t, n, found)) WorldState().dispatch[t][size_t(n)].push_back(o);
       }
     }
   }
@@ -38,9 +38,9 @@ void BuildDispatchLists() {
 }
 
 const std::vector<int32_t>& DispatchList(int type, int32_t number) {
-  if (type < 0 || type >= kEventTypeCount || number < 0 || size_t(number) >= g_dispatch[type].size())
+  if (type < 0 || type >= kEventTypeCount || number < 0 || size_t(number) >= WorldState().dispatch[type].size())
     return kNoObjects;
-  return g_dispatch[type][size_t(number)];
+  return WorldState().dispatch[type][size_t(number)];
 }
 
 void DispatchEvent(int type, int32_t number) {

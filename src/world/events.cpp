@@ -11,28 +11,26 @@
 #include "world/instance.h"
 #include "world/objects.h"
 #include "world/triggers.h"
+#include "world/world_state.h"
 
 namespace {
-
-RCurrentEvent g_event;
-int g_depth = 0;  // nesting of running events
 
 // Sets the current event (and the error place) for one run of a list and
 // restores the previous one afterwards; event_action is not restored.
 class CEventScope {
  public:
-  CEventScope(int32_t object, int32_t type, int32_t number) : saved_(g_event) {
-    g_event.object = object;
-    g_event.type = type;
-    g_event.number = number;
-    ++g_depth;
-    SetErrorPlace(object, type, number, g_event.action);
+  CEventScope(int32_t object, int32_t type, int32_t number) : saved_(WorldState().event) {
+    WorldState().event.object = object;
+    WorldState().event.type = type;
+    WorldState().event.number = number;
+    ++WorldState().eventNesting;
+    SetErrorPlace(object, type, number, WorldState().event.action);
   }
   ~CEventScope() {
-    g_event.object = saved_.object;
-    g_event.type = saved_.type;
-    g_event.number = saved_.number;
-    if (--g_depth > 0) SetErrorPlace(g_event.object, g_event.type, g_event.number, g_event.action);
+    WorldState().event.object = saved_.object;
+    WorldState().event.type = saved_.type;
+    WorldState().event.number = saved_.number;
+    if (--WorldState().eventNesting > 0) SetErrorPlace(WorldState().event.object, WorldState().event.type, WorldState().event.number, WorldState().event.action);
     else ClearErrorPlace();
   }
 
@@ -95,11 +93,11 @@ bool RunForTargets(CInstance* self, CInstance* other, const CAction& a, bool que
 
 }  // namespace
 
-RCurrentEvent& CurrentEvent() { return g_event; }
+RCurrentEvent& CurrentEvent() { return WorldState().event; }
 
 void SetEventAction(int32_t action) {
-  g_event.action = action;
-  if (g_depth > 0) SetErrorPlace(g_event.object, g_event.type, g_event.number, action);
+  WorldState().event.action = action;
+  if (WorldState().eventNesting > 0) SetErrorPlace(WorldState().event.object, WorldState().event.type, WorldState().event.number, action);
 }
 
 CEvent* FindEvent(int32_t objectIndex, int32_t type, int64_t number, int32_t& foundObject) {
@@ -262,9 +260,9 @@ void F_event_user(CInstance* self, CInstance* other, int, RValue&, RValue* args)
 }
 
 void F_event_inherited(CInstance* self, CInstance* other, int, RValue&, RValue*) {
-  CObject* o = GetObject(g_event.object);
+  CObject* o = GetObject(WorldState().event.object);
   if (!o || !ObjectExists(o->parent)) return;
-  PerformEvent(self, other, o->parent, g_event.type, g_event.number);
+  PerformEvent(self, other, o->parent, WorldState().event.type, WorldState().event.number);
 }
 
 }  // namespace

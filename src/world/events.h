@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "world/world_state.h"
+
 class CEvent;
 class CInstance;
 
-// The running event: event_type, event_number, event_object, event_action.
-struct RCurrentEvent {
-  int32_t type = 0, number = 0, object = 0, action = 0;
-};
 RCurrentEvent& CurrentEvent();
 // Sets event_action and tells the error reports where the running action is.
 void SetEventAction(int32_t action);

@@ -28,6 +28,7 @@
 #include "world/retired_definitions.h"
 #include "world/saved_game.h"
 #include "world/step_handlers.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -230,11 +231,10 @@ void HandleFunctionKeys() {
 
 // Loop iterations and debug steps since the game started: the step limit
 // of headless runs counts them across pauses.
-int64_t g_iterations = 0;
 
 bool StepLimitReached() {
   int64_t limit = RunSettings().maxSteps;
-  return limit >= 0 && g_iterations >= limit;
+  return limit >= 0 && WorldState().loopIterations >= limit;
 }
 
 // After the last step allowed, the game ends as game_end would end it (a
@@ -327,7 +327,7 @@ void MainLoop() {
   g.fps = 0;
   if (LoopHooks().processMessages) LoopHooks().processMessages();
   while (g.running && !g.paused) {
-    ++g_iterations;  // a step that throws counts too
+    ++WorldState().loopIterations;  // a step that throws counts too
     try {
       DoStep();
       int64_t now = micros();
@@ -377,7 +377,7 @@ void RunGame() {
   RGameGlobals& g = Globals();
   if (!g.running) {
     g.running = true;
-    g_iterations = 0;
+    WorldState().loopIterations = 0;
     StartGame();
   }
   if (!CurrentRoom()) g.running = false;
@@ -395,7 +395,7 @@ void DebugStep() {
     if (LoopHooks().processMessages) LoopHooks().processMessages();
   };
   messages();
-  ++g_iterations;
+  ++WorldState().loopIterations;
   try {
     DoStep();
   } catch (const std::exception&) {

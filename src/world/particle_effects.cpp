@@ -7,20 +7,14 @@
 #include "world/game_world.h"
 #include "world/particle_systems.h"
 #include "world/room_state.h"
+#include "world/world_state.h"
 
 namespace {
 
-constexpr int kSizes = 3;
+constexpr int kSizes = kEffectSizes;
+static_assert(kEffectKindCount == kEffectKinds);
 enum EShape : int32_t { kLine = 3, kStar = 4, kRing = 6, kFlare = 8, kSpark = 9, kExplosion = 10, kSnow = 13 };
 
-struct REffectState {
-  int32_t below = -1, above = -1;
-  // Two types per kind and size, so that an effect configured anew never
-  // changes the particles an earlier one of another size left.
-  int32_t types[kEffectKinds][kSizes][2];
-  bool typesMade = false;
-};
-REffectState g_effects;
 
 int32_t EnsureSystem(int32_t& index, double depth) {
   if (!ParticleSystem(index)) {
@@ -31,16 +25,16 @@ int32_t EnsureSystem(int32_t& index, double depth) {
 }
 
 void EnsureTypes() {
-  for (auto& kind : g_effects.types)
+  for (auto& kind : WorldState().effects.types)
     for (auto& size : kind)
       for (int32_t& t : size)
-        if (!g_effects.typesMade || !ParticleType(t)) t = CreateParticleType();
-  g_effects.typesMade = true;
+        if (!WorldState().effects.typesMade || !ParticleType(t)) t = CreateParticleType();
+  WorldState().effects.typesMade = true;
 }
 
 // The type of the row, with every field back to its default.
 RParticleType& Fresh(int32_t kind, int size, int which) {
-  RParticleType& t = *ParticleType(g_effects.types[kind][size][which]);
+  RParticleType& t = *ParticleType(WorldState().effects.types[kind][size][which]);
   t = RParticleType{};
   t.exists = true;
   return t;
@@ -62,7 +56,7 @@ T BySize(int size, T small, T medium, T large) {
   return size == 0 ? small : size == 2 ? large : medium;
 }
 
-int32_t TypeOf(int32_t kind, int size, int which) { return g_effects.types[kind][size][which]; }
+int32_t TypeOf(int32_t kind, int size, int which) { return WorldState().effects.types[kind][size][which]; }
 
 void Explosion(int32_t ps, double x, double y, int size, int32_t colour, double f) {
   RParticleType& a = Fresh(ef_explosion, size, 0);
@@ -204,11 +198,11 @@ double EffectSpeedFactor(int32_t roomSpeed, int32_t fps) {
 }
 
 void CreateEffect(bool above, int32_t kind, double x, double y, int32_t size, int32_t colour) {
-  EnsureSystem(g_effects.below, 100000);
-  EnsureSystem(g_effects.above, -100000);
+  EnsureSystem(WorldState().effects.below, 100000);
+  EnsureSystem(WorldState().effects.above, -100000);
   EnsureTypes();
   if (kind < 0 || kind >= kEffectKinds) return;
-  int32_t ps = above ? g_effects.above : g_effects.below;
+  int32_t ps = above ? WorldState().effects.above : WorldState().effects.below;
   CRoomState* room = CurrentRoom();
   double f = EffectSpeedFactor(room ? room->room.speed : 30, Globals().fps);
   int s = size == 0 ? 0 : size == 2 ? 2 : 1;
@@ -228,13 +222,13 @@ void CreateEffect(bool above, int32_t kind, double x, double y, int32_t size, in
 }
 
 void ClearEffects() {
-  ClearParticles(g_effects.below);
-  ClearParticles(g_effects.above);
+  ClearParticles(WorldState().effects.below);
+  ClearParticles(WorldState().effects.above);
 }
 
-void ResetParticleEffects() { g_effects = REffectState{}; }
+void ResetParticleEffects() { WorldState().effects = REffectState{}; }
 
-int32_t EffectSystem(bool above) { return above ? g_effects.above : g_effects.below; }
+int32_t EffectSystem(bool above) { return above ? WorldState().effects.above : WorldState().effects.below; }
 
 namespace {
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-RParticleState g_particles;
-
 template <class T>
 int32_t FirstFreeSlot(std::vector<T>& table) {
   for (size_t i = 0; i < table.size(); ++i)
@@ -46,26 +44,25 @@ bool Reserve(const RParticleSystem& ps) { return ps.particles.size() < kMaxParti
 
 }  // namespace
 
-RParticleState& Particles() { return g_particles; }
 
-void ResetParticles() { g_particles = RParticleState{}; }
+void ResetParticles() { Particles() = RParticleState{}; }
 
 RParticleType* ParticleType(int64_t index) {
-  auto& t = g_particles.types;
+  auto& t = Particles().types;
   if (index < 0 || uint64_t(index) >= t.size() || !t[size_t(index)].exists) return nullptr;
   return &t[size_t(index)];
 }
 
 RParticleSystem* ParticleSystem(int64_t index) {
-  auto& s = g_particles.systems;
+  auto& s = Particles().systems;
   if (index < 0 || uint64_t(index) >= s.size() || !s[size_t(index)].exists) return nullptr;
   return &s[size_t(index)];
 }
 
 int32_t CreateParticleType() {
-  int32_t i = FirstFreeSlot(g_particles.types);
-  g_particles.types[size_t(i)] = RParticleType{};
-  g_particles.types[size_t(i)].exists = true;
+  int32_t i = FirstFreeSlot(Particles().types);
+  Particles().types[size_t(i)] = RParticleType{};
+  Particles().types[size_t(i)].exists = true;
   return i;
 }
 
@@ -74,14 +71,14 @@ void DestroyParticleType(int64_t index) {
   if (!t) return;
   *t = RParticleType{};
   // Particles of a freed type would read whatever takes the slot next.
-  for (RParticleSystem& ps : g_particles.systems)
+  for (RParticleSystem& ps : Particles().systems)
     std::erase_if(ps.particles, [&](const RParticle& p) { return p.type == index; });
 }
 
 int32_t CreateParticleSystem() {
-  int32_t i = FirstFreeSlot(g_particles.systems);
-  g_particles.systems[size_t(i)] = RParticleSystem{};
-  g_particles.systems[size_t(i)].exists = true;
+  int32_t i = FirstFreeSlot(Particles().systems);
+  Particles().systems[size_t(i)] = RParticleSystem{};
+  Particles().systems[size_t(i)].exists = true;
   return i;
 }
 
@@ -193,21 +190,21 @@ void BurstEmitter(RParticleSystem& ps, const REmitter& e, int64_t type, int64_t 
 }
 
 void UpdateAutomaticSystems() {
-  auto& systems = g_particles.systems;
+  auto& systems = Particles().systems;
   for (size_t i = 0; i < systems.size(); ++i)
     if (systems[i].exists && systems[i].automaticUpdate) UpdateParticleSystem(systems[i]);
 }
 
 double HighestDrawDepth() {
   double best = kNoParticleDepth;
-  for (const RParticleSystem& ps : g_particles.systems)
+  for (const RParticleSystem& ps : Particles().systems)
     if (ps.exists && ps.automaticDraw && !std::isnan(ps.depth) && (best == kNoParticleDepth || ps.depth > best)) best = ps.depth;
   return best;
 }
 
 double NextDrawDepthBelow(double d) {
   double best = kNoParticleDepth;
-  for (const RParticleSystem& ps : g_particles.systems)
+  for (const RParticleSystem& ps : Particles().systems)
     if (ps.exists && ps.automaticDraw && ps.depth < d && (best == kNoParticleDepth || ps.depth > best))
       best = ps.depth;
   return best;
@@ -215,7 +212,7 @@ double NextDrawDepthBelow(double d) {
 
 std::vector<RParticleSystem*> SystemsAtDepth(double d) {
   std::vector<RParticleSystem*> out;
-  for (RParticleSystem& ps : g_particles.systems)
+  for (RParticleSystem& ps : Particles().systems)
     if (ps.exists && ps.automaticDraw && std::abs(ps.depth - d) < 0.01) out.push_back(&ps);
   return out;
 }

@@ -8,10 +8,9 @@
 #include "script/math_functions.h"
 #include "world/collision_search.h"
 #include "world/instance.h"
+#include "world/world_state.h"
 
 namespace {
-
-RPotentialSettings g_settings;
 
 // A search that has not moved for this many steps in a row never will:
 // nothing else runs meanwhile, and turning on the spot by at least one
@@ -73,10 +72,10 @@ bool Finite(double a, double b, double c) { return std::isfinite(a) && std::isfi
 // Tries one direction of a potential step; moves the instance when the
 // direction is within reach and free far enough ahead.
 bool TryDirection(CInstance* inst, int64_t target, bool checkall, double stepsize, double dir) {
-  if (AngleDifference(inst->direction, dir) > g_settings.maxrot) return false;
+  if (AngleDifference(inst->direction, dir) > WorldState().potential.maxrot) return false;
   double r = ToRadians(dir);
   double c = std::cos(r), s = std::sin(r);
-  double reach = stepsize * g_settings.ahead;
+  double reach = stepsize * WorldState().potential.ahead;
   if (!IsPositionFree(inst, target, checkall, inst->x + c * reach, inst->y - s * reach)) return false;
   double nx = inst->x + c * stepsize, ny = inst->y - s * stepsize;
   if (!IsPositionFree(inst, target, checkall, nx, ny)) return false;
@@ -87,16 +86,16 @@ bool TryDirection(CInstance* inst, int64_t target, bool checkall, double stepsiz
 
 }  // namespace
 
-const RPotentialSettings& PotentialSettings() { return g_settings; }
+const RPotentialSettings& PotentialSettings() { return WorldState().potential; }
 
 void SetPotentialSettings(double maxrot, double rotstep, double ahead, bool onspot) {
-  g_settings.maxrot = maxrot < 1 ? 1 : maxrot;
-  g_settings.rotstep = rotstep < 1 ? 1 : rotstep;
-  g_settings.ahead = ahead < 1 ? 1 : ahead;
-  g_settings.onspot = onspot;
+  WorldState().potential.maxrot = maxrot < 1 ? 1 : maxrot;
+  WorldState().potential.rotstep = rotstep < 1 ? 1 : rotstep;
+  WorldState().potential.ahead = ahead < 1 ? 1 : ahead;
+  WorldState().potential.onspot = onspot;
 }
 
-void ResetPotentialSettings() { g_settings = RPotentialSettings(); }
+void ResetPotentialSettings() { WorldState().potential = RPotentialSettings(); }
 
 bool IsPositionFree(CInstance* inst, int64_t target, bool checkall, double x, double y) {
   if (target == kTargetAll) return checkall ? PlaceEmpty(inst, x, y) : PlaceFree(inst, x, y);
@@ -144,12 +143,12 @@ bool PotentialStep(CInstance* inst, int64_t target, bool checkall, double xg, do
     return true;
   }
   double g = DirectionTo(x, y, xg, yg);
-  for (double offset = 0; offset < 180; offset += g_settings.rotstep) {
+  for (double offset = 0; offset < 180; offset += WorldState().potential.rotstep) {
     if (TryDirection(inst, target, checkall, stepsize, g - offset)) return false;
     // At offset 0 both sides are the same direction, already tried.
     if (offset > 0 && TryDirection(inst, target, checkall, stepsize, g + offset)) return false;
   }
-  if (g_settings.onspot) inst->SetDirection(inst->direction + g_settings.maxrot);
+  if (WorldState().potential.onspot) inst->SetDirection(inst->direction + WorldState().potential.maxrot);
   return false;
 }
 

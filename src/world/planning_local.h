@@ -6,16 +6,11 @@
 
 #include <cstdint>
 
+#include "world/world_state.h"
+
 class CInstance;
 class CPath;
 
-// One set for the whole runner; it survives room changes and restarts.
-struct RPotentialSettings {
-  double maxrot = 30;   // the largest turn one step may make, in degrees
-  double rotstep = 10;  // the increment by which other directions are tried
-  double ahead = 3;     // how many steps ahead a direction must be free
-  bool onspot = true;   // a blocked instance turns on the spot
-};
 const RPotentialSettings& PotentialSettings();
 // Each real is raised to 1 when it is below 1.
 void SetPotentialSettings(double maxrot, double rotstep, double ahead, bool onspot);

@@ -5,15 +5,15 @@
 #include "gamedata/game_data.h"
 #include "world/game_globals.h"
 #include "world/objects.h"
+#include "world/world_state.h"
 
 namespace {
-int32_t g_instanceIdCounter = 100000;
 const std::vector<CInstance*> kNone;
 }  // namespace
 
-int32_t NextInstanceId() { return ++g_instanceIdCounter; }
-void SetInstanceIdCounter(int32_t last) { g_instanceIdCounter = last; }
-int32_t InstanceIdCounter() { return g_instanceIdCounter; }
+int32_t NextInstanceId() { return ++WorldState().instanceIdCounter; }
+void SetInstanceIdCounter(int32_t last) { WorldState().instanceIdCounter = last; }
+int32_t InstanceIdCounter() { return WorldState().instanceIdCounter; }
 
 void CRoomState::AssignFrom(const CRoom& definition) {
   room = definition;

@@ -6,10 +6,9 @@
 #include "script/function_registry.h"
 #include "script/function_table.h"
 #include "world/game_world.h"
+#include "world/world_state.h"
 
 namespace {
-
-std::string g_requestedLoad;
 
 VQ_HANDLER(F_GameSave) { SaveGame(args[0].str); }
 VQ_HANDLER(F_GameLoad) { RequestLoad(args[0].str); }
@@ -22,17 +21,17 @@ std::string QuickSaveName() {
 }
 
 void RequestLoad(const std::string& fileName) {
-  g_requestedLoad = fileName;
+  WorldState().requestedLoad = fileName;
   SetPendingRequest(kRequestLoad);
 }
 
 std::string TakeRequestedLoad() {
-  std::string name = std::move(g_requestedLoad);
-  g_requestedLoad.clear();
+  std::string name = std::move(WorldState().requestedLoad);
+  WorldState().requestedLoad.clear();
   return name;
 }
 
-void ResetSavedGames() { g_requestedLoad.clear(); }
+void ResetSavedGames() { WorldState().requestedLoad.clear(); }
 
 void RegisterSavedGameFunctions() {
   RegisterFunction("game_save", F_GameSave, 1, kWritesFiles);

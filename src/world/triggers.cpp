@@ -9,16 +9,13 @@
 #include "script/compiled_code.h"
 #include "script/error_report.h"
 #include "world/game_globals.h"
-
-namespace {
-std::vector<std::unique_ptr<CCode>> g_conditions;  // by trigger index
-}  // namespace
+#include "world/world_state.h"
 
 bool PrepareTriggers() {
-  g_conditions.clear();
+  WorldState().triggerConditions.clear();
   CGameData* d = GameData();
   if (!d) return true;
-  g_conditions.resize(d->triggers.size());
+  WorldState().triggerConditions.resize(d->triggers.size());
   for (size_t t = 0; t < d->triggers.size(); ++t) {
     const CTrigger* trigger = d->triggers[t].get();
     if (!trigger) continue;
@@ -29,13 +26,13 @@ bool PrepareTriggers() {
       ReportError("COMPILATION ERROR in condition of trigger " + trigger->name + "\r\n" + message, true);
       return false;
     }
-    g_conditions[t] = std::move(code);
+    WorldState().triggerConditions[t] = std::move(code);
   }
   return true;
 }
 
 const CCode* TriggerCondition(int32_t t) {
-  return t >= 0 && size_t(t) < g_conditions.size() ? g_conditions[size_t(t)].get() : nullptr;
+  return t >= 0 && size_t(t) < WorldState().triggerConditions.size() ? WorldState().triggerConditions[size_t(t)].get() : nullptr;
 }
 
 std::string TriggerName(int64_t t) {
