@@ -44,7 +44,6 @@ void ApplyEnvironment(RunnerOptions& o) {
   if (const char* v = Env("VANTORQ_INPUT")) o.input = v;
   if (const char* v = Env("VANTORQ_LOG")) o.log = v;
   if (const char* v = Env("VANTORQ_RECORD")) o.record = v;
-  if (const char* v = Env("VANTORQ_NO_DRIVER_PRELOAD")) o.noDriverPreload = std::string(v) != "0";
 }
 
 bool HasOwnGame() { return FileHoldsGameBlock(platform::ExecutablePath()); }

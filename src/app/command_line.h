@@ -22,7 +22,6 @@ struct RunnerOptions {
   std::string exec;
   std::string reference;  // write the reference pages into this folder
   std::string gameFile;
-  bool noDriverPreload = false;  // VANTORQ_NO_DRIVER_PRELOAD: load the GL driver only when the window asks
 };
 
 void AddRunnerOptions(CLI::App& app, RunnerOptions& options);

@@ -13,7 +13,6 @@
 #include "graphics/game_window.h"
 #include "platform/dialogs.h"
 #include "platform/debug_window.h"
-#include "platform/opengl/driver_preload.h"
 #include "platform/opengl/gl_device.h"
 #include "platform/sdl/debug_window_sdl.h"
 #include "platform/sdl/sdl_audio_output.h"
@@ -50,9 +49,6 @@ int main(int argc, char** argv) {
     if (options.gameFile.empty() && !args.empty()) return app.exit(CLI::ExtrasError(args));
   }
   ApplyEnvironment(options);
-  // Every run from here on draws: the GL driver loads while the runner
-  // starts up (not for --help or --version, which end at once).
-  if (!options.noDriverPreload) platform::gl::PreloadDriver();
   // Code tried with --exec, and the reference, need no window.
   if (!packed && (!options.exec.empty() || !options.reference.empty())) options.headless = true;
   // A game is played in a window; without a display the player is told how
