@@ -2,6 +2,12 @@
 
 #include "script/code_error.h"
 #include "script/compiler.h"
+#include "script/real_code.h"
+#include "script/real_code_compiler.h"
+
+CCode::CCode(std::string source, bool isExpression)
+    : kind_(isExpression ? CODE_EXPRESSION : CODE_PROGRAM), source_(std::move(source)) {}
+CCode::~CCode() = default;
 
 bool CCode::Compile() {
   if (compiled_) {
@@ -18,6 +24,7 @@ bool CCode::Compile() {
   resolved.clear();
   if (!FinishTree(*this, root_)) return false;
   compiled_ = true;
+  if (kind_ == CODE_PROGRAM && root_.kind == NODE_BLOCK) program_ = CompileProgramCode(root_);
   if (kind_ == CODE_EXPRESSION && root_.kind == NODE_CONSTANT) {
     kind_ = CODE_CONSTANT;
     constant_ = root_.value;

@@ -11,12 +11,17 @@
 #include "script/tokens.h"
 
 class CInstance;
+struct CRealCode;
 
 
 class CCode {
  public:
-  CCode(std::string source, bool isExpression)
-      : kind_(isExpression ? CODE_EXPRESSION : CODE_PROGRAM), source_(std::move(source)) {}
+  CCode(std::string source, bool isExpression);
+  ~CCode();
+  // The byte code points into the tree, so a copy would share what it must
+  // not.
+  CCode(const CCode&) = delete;
+  CCode& operator=(const CCode&) = delete;
 
   // Runs the four phases; false with the error recorded (code_error.h).
   bool Compile();
@@ -26,6 +31,8 @@ class CCode {
   const std::string& Source() const { return source_; }
   const RToken& Root() const { return root_; }
   const RValue& Constant() const { return constant_; }
+  // A program's byte code (real_code.h), or null.
+  const CRealCode* Program() const { return program_.get(); }
 
  private:
   int32_t kind_;
@@ -33,6 +40,7 @@ class CCode {
   std::string source_;
   RToken root_;
   RValue constant_;
+  std::unique_ptr<const CRealCode> program_;
 };
 
 // Records the first error of a compilation or run of `code` (code_error.h).

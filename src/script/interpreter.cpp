@@ -8,38 +8,26 @@
 #include "script/interpreter.h"
 #include "script/operators.h"
 #include "script/real_code.h"
+#include "script/interpreter_shared.h"
 #include "script/world_interface.h"
 
 int64_t g_stepBudget = -1;
+bool g_programByteCode = true;
+
+void SetProgramByteCode(bool on) { g_programByteCode = on; }
 
 void SetStepBudget(int64_t steps) { g_stepBudget = steps; }
 int64_t StepBudget() { return g_stepBudget; }
 
-bool BudgetExhausted(RCodeContext& context, const RToken& node) {
+bool BudgetExhausted(RCodeContext& context, int32_t position) {
   g_stepBudget = 0;
-  RecordCodeError(*context.code, node.position, "Step budget exhausted.");
+  RecordCodeError(*context.code, position, "Step budget exhausted.");
   return true;
 }
 
 namespace {
 
-// Copies a value; a real never carries text, so only strings copy bytes.
-inline void Assign(RValue& dst, const RValue& src) {
-  if (src.kind == VALUE_REAL) {
-    dst.kind = VALUE_REAL;
-    dst.real = src.real;
-    if (!dst.str.empty()) dst.str.clear();
-  } else {
-    dst = src;
-  }
-}
 
-inline CVariableList* SelfVariables(RCodeContext& context) {
-  return context.self ? CodeWorld().VariablesOf(context.self) : nullptr;
-}
-inline CVariableList* OtherVariables(RCodeContext& context) {
-  return context.other ? CodeWorld().VariablesOf(context.other) : nullptr;
-}
 
 // The storage of a fixed-scope reference with a fast path, or null when it
 // is missing.
@@ -106,43 +94,6 @@ inline const RValue* Operand(RCodeContext& context, const RToken& node, RValue& 
   return EvaluateNode(context, node, scratch) ? &scratch : nullptr;
 }
 
-// Arithmetic and comparison of two reals: false when the operator is not
-// one of these or would fail (division by 0) or leave the common range
-// (div and mod beyond 32 bits), for the shared operator routine to handle.
-inline bool RealBinary(int32_t op, double l, double r, double& v) {
-  switch (op) {
-    case TK_DIV:
-    case TK_MOD: {
-      if (r == 0.0) return false;
-      double q = std::trunc(l / r);
-      if (!(q > -2147483648.0 && q < 2147483648.0)) return false;
-      v = op == TK_DIV ? q : l - q * r;
-      return true;
-    }
-    case TK_DIVIDE:
-      if (r == 0.0) return false;
-      v = l / r;
-      return true;
-    case TK_PLUS: v = l + r; return true;
-    case TK_MINUS: v = l - r; return true;
-    case TK_TIMES: v = l * r; return true;
-    case TK_LESS: v = (l - r) < -kCompareTolerance; return true;
-    case TK_LESS_EQUAL: v = (l - r) <= kCompareTolerance; return true;
-    case TK_GREATER: v = (l - r) > kCompareTolerance; return true;
-    case TK_GREATER_EQUAL: v = (l - r) >= -kCompareTolerance; return true;
-    case TK_EQUAL: {
-      double d = l - r;
-      v = d > -kCompareTolerance && d < kCompareTolerance;
-      return true;
-    }
-    case TK_NOT_EQUAL: {
-      double d = l - r;
-      v = d < -kCompareTolerance || d > kCompareTolerance;
-      return true;
-    }
-    default: return false;
-  }
-}
 
 // Arithmetic and comparison of two reals inline; everything else (and
 // every error) goes through the shared operator routine.
@@ -160,11 +111,6 @@ inline bool Binary(RCodeContext& context, int32_t op, int32_t position, RValue& 
 
 constexpr uint8_t kMaxRealMisses = 8;
 
-inline void SetReal(RValue& out, double v) {
-  out.kind = VALUE_REAL;
-  out.real = v;
-  if (!out.str.empty()) out.str.clear();
-}
 
 // A pure node (see RToken::pure) on plain reals: false, with nothing
 // recorded, when a value read is missing or not a real or an operator would
@@ -200,160 +146,9 @@ bool RealShortcut(RCodeContext& context, const RToken& node, RValue& out) {
   return false;
 }
 
-// Runs real byte code: the same reads and operators as TryReal over the
-// node the code was compiled from, with the same failures. The top of the
-// stack stays in `acc`; a push first spills it (the first spill is the
-// unused initial value, so the stack has one entry more than the depth).
-bool RunRealCode(RCodeContext& context, const CRealCode& code, double& result) {
-  double stack[kMaxRealStack + 1];
-  double* sp = stack;  // the next free entry below the top
-  double acc = 0.0;    // the top of the stack
-  const RRealOp* op = code.ops.data();
-  const RValue* p;
-  CVariableList* vars;
-#if defined(__GNUC__)
-  static const void* const kLabels[ROP_COUNT] = {
-      &&op_const, &&op_local, &&op_self, &&op_unqualified, &&op_global, &&op_other, &&op_argument,
-      &&op_element, &&op_neg, &&op_not, &&op_add, &&op_sub, &&op_mul, &&op_divide, &&op_div, &&op_mod,
-      &&op_less, &&op_less_equal, &&op_greater, &&op_greater_equal, &&op_equal, &&op_not_equal, &&op_end};
-#define REAL_DISPATCH() goto* kLabels[op->op]
-#define REAL_CASE(name, code) name:
-#define REAL_NEXT() \
-  do {              \
-    ++op;           \
-    REAL_DISPATCH(); \
-  } while (0)
-  REAL_DISPATCH();
-#else
-#define REAL_CASE(name, code) case code:
-#define REAL_NEXT() \
-  do {              \
-    ++op;           \
-    goto dispatch;  \
-  } while (0)
-dispatch:
-  switch (op->op) {
-#endif
-  REAL_CASE(op_const, ROP_CONST)
-    *sp++ = acc;
-    acc = op->k;
-    REAL_NEXT();
-  REAL_CASE(op_local, ROP_LOCAL)
-    p = context.locals ? context.locals->LookupPlain(op->id, op->hint) : nullptr;
-    goto push_read;
-  REAL_CASE(op_unqualified, ROP_UNQUALIFIED)
-    if (IsDeclaredGlobal(op->id))
-      p = GlobalVariables().LookupPlain(op->id, op->hint);
-    else
-      p = context.selfVars ? context.selfVars->LookupPlain(op->id, op->hint) : nullptr;
-    goto push_read;
-  REAL_CASE(op_self, ROP_SELF)
-    p = context.selfVars ? context.selfVars->LookupPlain(op->id, op->hint) : nullptr;
-    goto push_read;
-  REAL_CASE(op_global, ROP_GLOBAL)
-    p = GlobalVariables().LookupPlain(op->id, op->hint);
-    goto push_read;
-  REAL_CASE(op_other, ROP_OTHER)
-    vars = OtherVariables(context);
-    p = vars ? vars->LookupPlain(op->id, op->hint) : nullptr;
-    goto push_read;
-  REAL_CASE(op_argument, ROP_ARGUMENT)
-    p = &g_argumentSlots[op->id];
-    goto push_read;
-  REAL_CASE(op_element, ROP_ELEMENT) {
-    // The last index is the top, an earlier one lies below it; the
-    // element replaces them.
-    int64_t element = RoundIndex(acc);
-    if (element < 0 || element >= kArrayRowLength) return false;
-    if (op->count == 2) {
-      const int64_t row = RoundIndex(*--sp);
-      if (row < 0 || row >= kArrayRowLength) return false;
-      element += row * kArrayRowLength;
-    }
-    switch (op->scope) {
-      case SCOPE_LOCAL: vars = context.locals.get(); break;
-      case SCOPE_UNQUALIFIED:
-        if (IsDeclaredGlobal(op->id)) {
-          vars = &GlobalVariables();
-          break;
-        }
-        [[fallthrough]];
-      case SCOPE_SELF: vars = context.selfVars; break;
-      default: vars = &GlobalVariables(); break;
-    }
-    const RVariable* var = vars ? vars->FindHinted(op->id, op->hint) : nullptr;
-    p = var ? CVariableList::ElementOf(*var, int32_t(element)) : nullptr;
-    if (!p || p->kind != VALUE_REAL) return false;
-    acc = p->real;
-    REAL_NEXT();
-  }
-  REAL_CASE(op_neg, ROP_NEG)
-    acc = -acc;
-    REAL_NEXT();
-  REAL_CASE(op_not, ROP_NOT)
-    acc = acc < 0.5 ? 1.0 : 0.0;
-    REAL_NEXT();
-  REAL_CASE(op_add, ROP_ADD)
-    acc = *--sp + acc;
-    REAL_NEXT();
-  REAL_CASE(op_sub, ROP_SUB)
-    acc = *--sp - acc;
-    REAL_NEXT();
-  REAL_CASE(op_mul, ROP_MUL)
-    acc = *--sp * acc;
-    REAL_NEXT();
-  REAL_CASE(op_divide, ROP_DIVIDE)
-    if (acc == 0.0) return false;
-    acc = *--sp / acc;
-    REAL_NEXT();
-  REAL_CASE(op_div, ROP_DIV)
-    --sp;
-    if (!RealBinary(TK_DIV, *sp, acc, acc)) return false;
-    REAL_NEXT();
-  REAL_CASE(op_mod, ROP_MOD)
-    --sp;
-    if (!RealBinary(TK_MOD, *sp, acc, acc)) return false;
-    REAL_NEXT();
-  REAL_CASE(op_less, ROP_LESS)
-    acc = (*--sp - acc) < -kCompareTolerance;
-    REAL_NEXT();
-  REAL_CASE(op_less_equal, ROP_LESS_EQUAL)
-    acc = (*--sp - acc) <= kCompareTolerance;
-    REAL_NEXT();
-  REAL_CASE(op_greater, ROP_GREATER)
-    acc = (*--sp - acc) > kCompareTolerance;
-    REAL_NEXT();
-  REAL_CASE(op_greater_equal, ROP_GREATER_EQUAL)
-    acc = (*--sp - acc) >= -kCompareTolerance;
-    REAL_NEXT();
-  REAL_CASE(op_equal, ROP_EQUAL) {
-    const double d = *--sp - acc;
-    acc = d > -kCompareTolerance && d < kCompareTolerance;
-    REAL_NEXT();
-  }
-  REAL_CASE(op_not_equal, ROP_NOT_EQUAL) {
-    const double d = *--sp - acc;
-    acc = d < -kCompareTolerance || d > kCompareTolerance;
-    REAL_NEXT();
-  }
-  REAL_CASE(op_end, ROP_END)
-    result = acc;
-    return true;
-#if !defined(__GNUC__)
-  }
-#endif
-push_read:
-  if (!p || p->kind != VALUE_REAL) return false;
-  *sp++ = acc;
-  acc = p->real;
-  REAL_NEXT();
-#undef REAL_CASE
-#undef REAL_NEXT
-#undef REAL_DISPATCH
-}
 
 bool TryReal(RCodeContext& context, const RToken& node, double& v) {
-  if (node.real) return RunRealCode(context, *node.real, v);
+  if (node.real) return RunRealExpression(context, *node.real, v);
   switch (node.kind) {
     case NODE_CONSTANT:
       v = node.value.real;
@@ -460,7 +255,7 @@ bool TryRealOperand(RCodeContext& context, const RToken& node, double& v) {
       // An element read with plain indices; one that keeps holding strings
       // stops trying.
       if (!node.real || node.realMisses >= kMaxRealMisses) return false;
-      if (RunRealCode(context, *node.real, v)) return true;
+      if (RunRealExpression(context, *node.real, v)) return true;
       ++node.realMisses;
       return false;
     default: return false;
@@ -516,7 +311,9 @@ bool EvaluateAssigned(RCodeContext& context, const RToken& valueNode, RValue& re
   return false;
 }
 
-EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
+}  // namespace
+
+EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& result) {
   const RToken& target = node.children[0];
   const RToken& valueNode = node.children[1];
   const int32_t op = node.id;
@@ -619,6 +416,8 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
   return EStatus::Normal;
 }
 
+namespace {
+
 // Runs the body of a `with` for one instance as self.
 EStatus WithBody(RCodeContext& context, const RToken& body, CInstance* self, RValue& result) {
   context.self = self;
@@ -703,8 +502,9 @@ EStatus Switch(RCodeContext& context, const RToken& node, RValue& result) {
   return EStatus::Normal;
 }
 
-// A loop condition: false with `error` set when it is not a real.
-inline bool Condition(RCodeContext& context, const RToken& expr, const char* message, bool& error) {
+}  // namespace
+
+bool EvaluateCondition(RCodeContext& context, const RToken& expr, const char* message, bool& error) {
   double d;
   if (TryRealOperand(context, expr, d)) return d >= 0.5;
   RValue scratch;
@@ -721,8 +521,6 @@ inline bool Condition(RCodeContext& context, const RToken& expr, const char* mes
   return v->real >= 0.5;
 }
 
-}  // namespace
-
 EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& result) {
   if (!Step(context, node)) return EStatus::Error;
   switch (node.kind) {
@@ -732,11 +530,11 @@ EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& resu
         if (st != EStatus::Normal) return st;
       }
       return EStatus::Normal;
-    case NODE_ASSIGN: return Assignment(context, node, result);
+    case NODE_ASSIGN: return ExecuteAssignment(context, node, result);
     case NODE_CALL: return CallFunction(context, node, result) ? EStatus::Normal : EStatus::Error;
     case NODE_IF: {
       bool error = false;
-      bool yes = Condition(context, node.children[0], "Expression expected", error);
+      bool yes = EvaluateCondition(context, node.children[0], "Expression expected", error);
       if (error) return EStatus::Error;
       if (yes) return ExecuteStatement(context, node.children[1], result);
       if (node.children.size() > 2) return ExecuteStatement(context, node.children[2], result);
@@ -745,7 +543,7 @@ EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& resu
     case NODE_WHILE:
       for (;;) {
         bool error = false;
-        bool yes = Condition(context, node.children[0], "Boolean expression expected", error);
+        bool yes = EvaluateCondition(context, node.children[0], "Boolean expression expected", error);
         if (error) return EStatus::Error;
         if (!yes) return EStatus::Normal;
         EStatus st = ExecuteStatement(context, node.children[1], result);
@@ -758,7 +556,7 @@ EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& resu
         if (st == EStatus::Break) return EStatus::Normal;
         if (st == EStatus::Exit || st == EStatus::Error) return st;
         bool error = false;
-        bool yes = Condition(context, node.children[1], "Boolean expression expected", error);
+        bool yes = EvaluateCondition(context, node.children[1], "Boolean expression expected", error);
         if (error) return EStatus::Error;
         if (yes) return EStatus::Normal;
       }
@@ -768,7 +566,7 @@ EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& resu
       if (st != EStatus::Normal) return st;
       for (;;) {
         bool error = false;
-        bool yes = Condition(context, node.children[1], "Expression expected", error);
+        bool yes = EvaluateCondition(context, node.children[1], "Expression expected", error);
         if (error) return EStatus::Error;
         if (!yes) return EStatus::Normal;
         st = ExecuteStatement(context, node.children[3], result);
@@ -865,8 +663,13 @@ bool Execute(const CCode& code, CInstance* self, CInstance* other, RValue& resul
   context.code = &code;
   ++g_runDepth;
   bool ok;
-  if (code.Kind() == CODE_PROGRAM)
-    ok = RunProgram(context, code.Root(), result) != EStatus::Error;
+  if (code.Kind() == CODE_PROGRAM) {
+    double unused;
+    if (code.Program() && g_programByteCode)
+      ok = RunRealCode(context, *code.Program(), &result, unused) != int(EStatus::Error);
+    else
+      ok = RunProgram(context, code.Root(), result) != EStatus::Error;
+  }
   else
     ok = EvaluateNode(context, code.Root(), result);
   --g_runDepth;

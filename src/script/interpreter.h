@@ -17,6 +17,10 @@ bool ExecuteAndReport(const CCode& code, CInstance* self, CInstance* other, RVal
 // Execute; a failure makes the result the string "ERROR".
 bool ExecuteOrError(const CCode& code, CInstance* self, CInstance* other, RValue& result);
 
+// Whether programs run as byte code (the default) or on the code tree; both
+// behave the same, and tests compare them.
+void SetProgramByteCode(bool on);
+
 // A budget of interpreter steps for runs of untrusted text (the fuzzer and
 // --exec tests): when it runs out, the running code fails with "Step budget
 // exhausted.". Negative means no budget (the default).
@@ -75,7 +79,14 @@ bool MissingVariable(RCodeContext& context, const RToken& node, int32_t element,
 // The step budget (see SetStepBudget): false once it has run out, after
 // recording the error at the node.
 extern int64_t g_stepBudget;
-bool BudgetExhausted(RCodeContext& context, const RToken& node);
-inline bool Step(RCodeContext& context, const RToken& node) {
-  return g_stepBudget < 0 || --g_stepBudget > 0 || !BudgetExhausted(context, node);
+bool BudgetExhausted(RCodeContext& context, int32_t position);
+inline bool StepAt(RCodeContext& context, int32_t position) {
+  return g_stepBudget < 0 || --g_stepBudget > 0 || !BudgetExhausted(context, position);
 }
+inline bool Step(RCodeContext& context, const RToken& node) { return StepAt(context, node.position); }
+
+// An assignment statement (without its step).
+EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& result);
+// A condition of if, while, do or for: false with `error` set, after
+// recording `message`, when it is not a real.
+bool EvaluateCondition(RCodeContext& context, const RToken& expr, const char* message, bool& error);

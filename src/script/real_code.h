@@ -1,11 +1,23 @@
-// Real byte code: a pure arithmetic node (reads, real constants and the
-// operators that cannot have side effects) as a flat sequence of operations
-// over a stack of doubles, run by one dispatch loop in place of a recursive
-// walk over the node's sub-tree (real_code_compiler.h makes it).
+// Byte code with typed real fast paths.
+//
+// A pure arithmetic node (reads, real constants and the operators that
+// cannot have side effects) compiles to a flat sequence of operations over a
+// stack of doubles, run by one dispatch loop in place of a recursive walk
+// over the node's sub-tree.
+//
+// A whole program compiles to the same operations plus statements: jumps
+// for the control flow, stores of reals, and the statements that have no
+// operations of their own run on the code tree. A statement's fast path
+// only reads until its final store, so when a value turns out not to be a
+// real (or is missing, or an operator would fail) the statement is run again
+// on the tree, which handles every value and reports every error exactly.
+// real_code_compiler.h makes both; program_runner.h runs them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+struct RToken;
 
 enum ERealOp : uint8_t {
   ROP_CONST,    // push k
@@ -14,30 +26,64 @@ enum ERealOp : uint8_t {
   ROP_UNQUALIFIED,
   ROP_GLOBAL,
   ROP_OTHER,
-  ROP_ARGUMENT,  // push argument slot `slot`
+  ROP_ARGUMENT,  // push argument slot `id`
   ROP_ELEMENT,   // pop `count` indices, push the element of variable id in `scope`
   ROP_NEG, ROP_NOT,
   ROP_ADD, ROP_SUB, ROP_MUL, ROP_DIVIDE, ROP_DIV, ROP_MOD,
   ROP_LESS, ROP_LESS_EQUAL, ROP_GREATER, ROP_GREATER_EQUAL, ROP_EQUAL, ROP_NOT_EQUAL,
   ROP_END,       // the value on the stack is the result
+  // --- statements (programs only) ---
+  ROP_STEP,        // one interpreter step at position `id`
+  ROP_STATEMENT,   // a step at position `id`; a miss from here on goes to `target`
+  ROP_GUARD,       // a miss from here on goes to `target` (loop conditions)
+  ROP_JUMP,        // to `target`
+  ROP_JUMP_FALSE,  // pop; to `target` when it is false
+  ROP_SET_LOCAL,   // pop into a plain variable (as the reads); `keep`: also into the result
+  ROP_SET_SELF,
+  ROP_SET_UNQUALIFIED,
+  ROP_SET_GLOBAL,
+  ROP_SET_OTHER,
+  ROP_SET_ARGUMENT,
+  ROP_SET_ELEMENT,  // pop the value and `count` indices into the element of id in `scope`
+  ROP_TREE,         // run `node` on the tree; a break goes to `target`, a continue to `target2` (-1: stop with it)
+  ROP_SLOW_ASSIGN,  // run the assignment `node` on the tree, then go to `target`
+  // (tree statements and stores write the result only when `keep` is set:
+  // a for loop's start and step statements leave it alone)
+  ROP_SLOW_CONDITION,  // evaluate the condition `node` on the tree: true to `target`, false to `target2`
+  ROP_REPEAT,       // evaluate the count `node` on the tree into counter `id`
+  ROP_REPEAT_NEXT,  // counter `id` used up: to `target`; else count one down and step at `node`
+  ROP_STOP,         // stop with the status `count` (EStatus)
   ROP_COUNT
 };
 
 struct RRealOp {
   uint8_t op = ROP_END;
-  uint8_t count = 0;      // ROP_ELEMENT: the number of indices (1 or 2)
-  int32_t scope = 0;      // ROP_ELEMENT: the fixed scope
-  int32_t id = 0;         // variable id, or the argument slot
-  mutable int32_t hint = 0;  // reads: the position last found in the variable list
+  uint8_t count = 0;      // ROP_ELEMENT, ROP_SET_ELEMENT: the number of indices (1 or 2); ROP_STOP: the status;
+                          // ROP_SLOW_CONDITION: 1 for a loop's message
+  uint8_t keep = 1;       // stores, tree statements and assignments: write the result
+  int32_t scope = 0;      // ROP_ELEMENT, ROP_SET_ELEMENT: the fixed scope
+  int32_t id = 0;         // variable id, argument slot, counter or position
+  mutable int32_t hint = 0;  // reads and stores: the position last found in the variable list;
+                             // statements: how often their fast path missed
+  int32_t target = -1;    // jumps and statements: an operation index
+  int32_t target2 = -1;
   double k = 0.0;         // ROP_CONST
+  const RToken* node = nullptr;  // tree statements and slow paths
 };
 
-// The code of one pure node; shared by copies of the tree.
+// The code of one pure node or of a whole program; shared by copies of the
+// tree.
 struct CRealCode {
   std::vector<RRealOp> ops;
   int32_t depth = 0;  // the deepest stack the code needs
+  int32_t counters = 0;  // programs: the repeat counters
 };
 
 // The deepest stack a piece of real code may use; a deeper node keeps the
 // recursive walk.
 constexpr int32_t kMaxRealStack = 32;
+// The most nested repeats a program keeps counters for; deeper ones run on
+// the tree.
+constexpr int32_t kMaxRepeatCounters = 16;
+// A statement whose fast path missed this often runs on the tree at once.
+constexpr int32_t kMaxStatementMisses = 8;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "script/interpreter.h"
 #include "script/tokens.h"
 
 namespace {
@@ -82,6 +83,287 @@ class CRealCompiler {
     return code_.depth <= kMaxRealStack;
   }
 
+  // --- programs ---------------------------------------------------------------
+
+  // Where break and continue go inside a loop (-1 outside any loop: they
+  // stop the program with their status, as on the tree).
+  struct RLoop {
+    std::vector<int32_t>* breaks = nullptr;     // jumps to patch to the loop's end
+    std::vector<int32_t>* continues = nullptr;  // jumps to patch to its next round
+  };
+
+  void Program(const RToken& root) {
+    Statement(root, RLoop{}, true);
+    Stop(int(EStatus::Normal));
+    // The slow paths lie after the program, out of the way of the fast ones.
+    for (const RSlow& slow : slows_) {
+      code_.ops[size_t(slow.guard)].target = int32_t(code_.ops.size());
+      RRealOp& op = Emit(slow.op, 0);
+      op.node = slow.node;
+      op.keep = slow.keep;
+      op.count = slow.count;
+      op.target = slow.target;
+      op.target2 = slow.target2;
+      // A condition's slow path jumps to its false target too, which may be
+      // patched only later.
+      if (slow.op == ROP_SLOW_CONDITION) falseJumps_.push_back({slow.falseJump, int32_t(code_.ops.size()) - 1});
+    }
+    for (const RFalseJump& j : falseJumps_) code_.ops[size_t(j.slow)].target2 = code_.ops[size_t(j.jump)].target;
+  }
+
+ private:
+  struct RSlow {
+    int32_t guard;  // the statement or guard operation whose target is the slow path
+    uint8_t op;
+    const RToken* node;
+    uint8_t keep, count;
+    int32_t target, target2;
+    int32_t falseJump;  // conditions: the fast path's jump when false
+  };
+  struct RFalseJump {
+    int32_t jump, slow;
+  };
+
+  int32_t Here() const { return int32_t(code_.ops.size()); }
+  void Stop(int status) { Emit(ROP_STOP, 0).count = uint8_t(status); }
+  void StepAt(const RToken& n) { Emit(ROP_STEP, 0).id = n.position; }
+  int32_t Jump(uint8_t op) {
+    Emit(op, op == ROP_JUMP_FALSE ? 1 : 0);
+    return Here() - 1;
+  }
+  // Where an operation goes when it leaves: a jump's or a repeat's target,
+  // a tree statement's break, a condition's false target.
+  void PatchTo(int32_t at, int32_t target) {
+    RRealOp& op = code_.ops[size_t(at)];
+    (op.op == ROP_SLOW_CONDITION ? op.target2 : op.target) = target;
+  }
+  void PatchAll(const std::vector<int32_t>& at, int32_t target) {
+    for (int32_t j : at) PatchTo(j, target);
+  }
+  // Where a continue goes: a jump's target, a tree statement's continue.
+  void PatchContinues(const std::vector<int32_t>& at, int32_t target) {
+    for (int32_t j : at) {
+      RRealOp& op = code_.ops[size_t(j)];
+      (op.op == ROP_TREE ? op.target2 : op.target) = target;
+    }
+  }
+
+  // Runs a statement on the tree, with break and continue as the loop says.
+  void Tree(const RToken& n, const RLoop& loop, bool keep) {
+    RRealOp& op = Emit(ROP_TREE, 0);
+    op.node = &n;
+    op.keep = keep;
+    if (loop.breaks) loop.breaks->push_back(Here() - 1);
+    if (loop.continues) loop.continues->push_back(Here() - 1);
+  }
+
+  void Statement(const RToken& n, const RLoop& loop, bool keep) {
+    switch (n.kind) {
+      case NODE_BLOCK:
+        StepAt(n);
+        for (const RToken& s : n.children) Statement(s, loop, keep);
+        return;
+      case NODE_VAR:
+      case NODE_EMPTY:
+        StepAt(n);
+        return;
+      case NODE_ASSIGN:
+        if (!Assignment(n, keep)) Tree(n, loop, keep);
+        return;
+      case NODE_IF: {
+        StepAt(n);
+        const int32_t jumpFalse = Condition(n.children[0], false);
+        Statement(n.children[1], loop, keep);
+        if (n.children.size() > 2) {
+          const int32_t jumpEnd = Jump(ROP_JUMP);
+          PatchTo(jumpFalse, Here());
+          Statement(n.children[2], loop, keep);
+          PatchTo(jumpEnd, Here());
+        } else {
+          PatchTo(jumpFalse, Here());
+        }
+        return;
+      }
+      case NODE_WHILE: {
+        StepAt(n);
+        std::vector<int32_t> breaks, continues;
+        const int32_t top = Here();
+        breaks.push_back(Condition(n.children[0], true));
+        Statement(n.children[1], RLoop{&breaks, &continues}, keep);
+        PatchTo(Jump(ROP_JUMP), top);
+        PatchContinues(continues, top);
+        PatchAll(breaks, Here());
+        return;
+      }
+      case NODE_DO: {
+        StepAt(n);
+        std::vector<int32_t> breaks, continues;
+        const int32_t top = Here();
+        Statement(n.children[0], RLoop{&breaks, &continues}, keep);
+        PatchContinues(continues, Here());
+        // Until the condition holds: false goes round again.
+        PatchTo(Condition(n.children[1], true), top);
+        PatchAll(breaks, Here());
+        return;
+      }
+      case NODE_FOR: {
+        StepAt(n);
+        // The start and the step run as statements of the enclosing code:
+        // a break in them leaves the enclosing loop, and they do not write
+        // the result.
+        Statement(n.children[0], loop, false);
+        std::vector<int32_t> breaks, continues;
+        const int32_t top = Here();
+        breaks.push_back(Condition(n.children[1], false));
+        Statement(n.children[3], RLoop{&breaks, &continues}, keep);
+        PatchContinues(continues, Here());
+        Statement(n.children[2], loop, false);
+        PatchTo(Jump(ROP_JUMP), top);
+        PatchAll(breaks, Here());
+        return;
+      }
+      case NODE_REPEAT: {
+        if (counters_ >= kMaxRepeatCounters) return Tree(n, loop, keep);
+        StepAt(n);
+        const int32_t counter = counters_++;
+        code_.counters = std::max(code_.counters, counters_);
+        RRealOp& init = Emit(ROP_REPEAT, 0);
+        init.id = counter;
+        init.node = &n.children[0];
+        std::vector<int32_t> breaks, continues;
+        const int32_t top = Here();
+        RRealOp& next = Emit(ROP_REPEAT_NEXT, 0);
+        next.id = counter;
+        next.node = &n;
+        breaks.push_back(top);
+        Statement(n.children[1], RLoop{&breaks, &continues}, keep);
+        PatchTo(Jump(ROP_JUMP), top);
+        PatchContinues(continues, top);
+        PatchAll(breaks, Here());
+        --counters_;
+        return;
+      }
+      case NODE_EXIT:
+        StepAt(n);
+        Stop(int(EStatus::Exit));
+        return;
+      case NODE_BREAK:
+      case NODE_CONTINUE: {
+        StepAt(n);
+        std::vector<int32_t>* jumps = n.kind == NODE_BREAK ? loop.breaks : loop.continues;
+        if (!jumps) return Stop(int(n.kind == NODE_BREAK ? EStatus::Break : EStatus::Continue));
+        jumps->push_back(Jump(ROP_JUMP));
+        return;
+      }
+      default:
+        Tree(n, loop, keep);
+        return;
+    }
+  }
+
+  // A condition: its fast path and a jump taken when it is false (returned,
+  // for the caller to patch); the fast path goes on when it is true. A
+  // condition without one runs on the tree in line.
+  int32_t Condition(const RToken& expr, bool loopMessage) {
+    const RMark mark = Mark();
+    const int32_t guard = Here();
+    Emit(ROP_GUARD, 0);
+    height_ = 0;
+    if (Emit(expr) && height_ == 1 && code_.depth <= kMaxRealStack) {
+      const int32_t jumpFalse = Jump(ROP_JUMP_FALSE);
+      slows_.push_back({guard, ROP_SLOW_CONDITION, &expr, 1, uint8_t(loopMessage), Here(), -1, jumpFalse});
+      return jumpFalse;
+    }
+    Rollback(mark);
+    RRealOp& op = Emit(ROP_SLOW_CONDITION, 0);
+    op.node = &expr;
+    op.count = uint8_t(loopMessage);
+    op.target = Here();
+    // The in-line slow path is its own false jump: the caller patches
+    // target2 through it.
+    return Here() - 1;
+  }
+
+  // A plain or compound assignment of a real to a variable with a fast
+  // path; false (nothing emitted) when it has none.
+  bool Assignment(const RToken& n, bool keep) {
+    const RToken& target = n.children[0];
+    const RToken& value = n.children[1];
+    uint8_t arith = 0;
+    switch (n.id) {
+      case TK_ASSIGN: break;
+      case TK_PLUS_ASSIGN: arith = ROP_ADD; break;
+      case TK_MINUS_ASSIGN: arith = ROP_SUB; break;
+      case TK_TIMES_ASSIGN: arith = ROP_MUL; break;
+      case TK_DIVIDE_ASSIGN: arith = ROP_DIVIDE; break;
+      default: return false;
+    }
+    const RMark mark = Mark();
+    const int32_t guard = Here();
+    RRealOp& statement = Emit(ROP_STATEMENT, 0);
+    statement.id = n.position;
+    height_ = 0;
+    bool ok;
+    if (target.kind == NODE_FIXED_VARIABLE) {
+      uint8_t store;
+      switch (target.fast) {
+        case FAST_LOCAL_VAR: store = ROP_SET_LOCAL; break;
+        case FAST_SELF_VAR: store = ROP_SET_SELF; break;
+        case FAST_UNQUALIFIED_VAR: store = ROP_SET_UNQUALIFIED; break;
+        case FAST_GLOBAL_VAR: store = ROP_SET_GLOBAL; break;
+        case FAST_OTHER_VAR: store = ROP_SET_OTHER; break;
+        // A compound assignment to an argument goes through its built-in
+        // variable on the tree.
+        case FAST_ARGUMENT: store = arith ? 0 : ROP_SET_ARGUMENT; break;
+        default: store = 0; break;
+      }
+      ok = store && (!arith || Emit(target)) && Emit(value);
+      if (ok) {
+        if (arith) Emit(arith, 1);
+        RRealOp& op = Emit(store, 1);
+        op.id = store == ROP_SET_ARGUMENT ? target.slot : target.id;
+        op.keep = keep;
+      }
+    } else {
+      // An element: its indices for the store, for a compound assignment
+      // the element's value, then the value.
+      const size_t indices = target.children.size() - 1;
+      ok = target.kind == NODE_VARIABLE && target.fast == FAST_ELEMENT && indices >= 1 && indices <= 2;
+      for (size_t i = 1; ok && i < target.children.size(); ++i) ok = Emit(target.children[i]);
+      ok = ok && (!arith || Emit(target)) && Emit(value);
+      if (ok) {
+        if (arith) Emit(arith, 1);
+        RRealOp& op = Emit(ROP_SET_ELEMENT, int32_t(indices) + 1);
+        op.count = uint8_t(indices);
+        op.scope = target.scope;
+        op.id = target.id;
+        op.keep = keep;
+      }
+    }
+    if (!ok || height_ != 0 || code_.depth > kMaxRealStack) {
+      Rollback(mark);
+      return false;
+    }
+    slows_.push_back({guard, ROP_SLOW_ASSIGN, &n, uint8_t(keep), 0, Here(), -1, -1});
+    return true;
+  }
+
+  struct RMark {
+    size_t ops;
+    int32_t depth;
+  };
+  RMark Mark() const { return {code_.ops.size(), code_.depth}; }
+  void Rollback(const RMark& mark) {
+    code_.ops.resize(mark.ops);
+    code_.depth = mark.depth;
+    height_ = 0;
+  }
+
+ private:
+  std::vector<RSlow> slows_;
+  std::vector<RFalseJump> falseJumps_;
+  int32_t counters_ = 0;
+
  private:
   // An operation that pushes one value.
   RRealOp& Push(uint8_t op) {
@@ -107,5 +389,12 @@ std::shared_ptr<const CRealCode> CompileRealCode(const RToken& node) {
   auto code = std::make_shared<CRealCode>();
   CRealCompiler compiler(*code);
   if (!compiler.Emit(node) || !compiler.Finish()) return nullptr;
+  return code;
+}
+
+std::unique_ptr<const CRealCode> CompileProgramCode(const RToken& root) {
+  auto code = std::make_unique<CRealCode>();
+  CRealCompiler compiler(*code);
+  compiler.Program(root);
   return code;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/runtime_reset.h"
@@ -38,11 +39,14 @@ class CodeTest : public ::testing::Test {
     self = world.AddInstance(100000, 0);
     ClearErrorPlace();
     SetErrorSettings(RErrorSettings{false, false, false});
+    // The language tests run once more with programs on the code tree.
+    SetProgramByteCode(std::getenv("VQ_TREE_WALKER") == nullptr);
   }
   void TearDown() override {
     SetCodeWorld(nullptr);
     SetUninitializedZero(false);
     SetStepBudget(-1);
+    SetProgramByteCode(true);
   }
 
   RRun Run(const std::string& text, bool expression = false) {

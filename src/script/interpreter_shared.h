@@ -1,0 +1,82 @@
+// Small pieces shared by the tree walker and the byte-code loop.
+#pragma once
+
+#include <cmath>
+
+#include "script/interpreter.h"
+#include "script/tokens.h"
+#include "script/world_interface.h"
+
+// Copies a value; a real never carries text, so only strings copy bytes.
+inline void Assign(RValue& dst, const RValue& src) {
+  if (src.kind == VALUE_REAL) {
+    dst.kind = VALUE_REAL;
+    dst.real = src.real;
+    if (!dst.str.empty()) dst.str.clear();
+  } else {
+    dst = src;
+  }
+}
+
+
+inline void SetReal(RValue& out, double v) {
+  out.kind = VALUE_REAL;
+  out.real = v;
+  if (!out.str.empty()) out.str.clear();
+}
+
+
+inline CVariableList* SelfVariables(RCodeContext& context) {
+  return context.self ? CodeWorld().VariablesOf(context.self) : nullptr;
+}
+inline CVariableList* OtherVariables(RCodeContext& context) {
+  return context.other ? CodeWorld().VariablesOf(context.other) : nullptr;
+}
+
+// Arithmetic and comparison of two reals: false when the operator is not
+// one of these or would fail (division by 0) or leave the common range
+// (div and mod beyond 32 bits), for the shared operator routine to handle.
+inline bool RealBinary(int32_t op, double l, double r, double& v) {
+  switch (op) {
+    case TK_DIV:
+    case TK_MOD: {
+      if (r == 0.0) return false;
+      double q = std::trunc(l / r);
+      if (!(q > -2147483648.0 && q < 2147483648.0)) return false;
+      v = op == TK_DIV ? q : l - q * r;
+      return true;
+    }
+    case TK_DIVIDE:
+      if (r == 0.0) return false;
+      v = l / r;
+      return true;
+    case TK_PLUS: v = l + r; return true;
+    case TK_MINUS: v = l - r; return true;
+    case TK_TIMES: v = l * r; return true;
+    case TK_LESS: v = (l - r) < -kCompareTolerance; return true;
+    case TK_LESS_EQUAL: v = (l - r) <= kCompareTolerance; return true;
+    case TK_GREATER: v = (l - r) > kCompareTolerance; return true;
+    case TK_GREATER_EQUAL: v = (l - r) >= -kCompareTolerance; return true;
+    case TK_EQUAL: {
+      double d = l - r;
+      v = d > -kCompareTolerance && d < kCompareTolerance;
+      return true;
+    }
+    case TK_NOT_EQUAL: {
+      double d = l - r;
+      v = d < -kCompareTolerance || d > kCompareTolerance;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// Runs real byte code from its first operation (real_code.h). A pure node's
+// code gives its value in `value`; a program's code gives its status. A
+// pure node's code that misses (a value not a real, a missing variable, an
+// operator that would fail) returns kRealMiss with nothing recorded.
+constexpr int kRealMiss = -1;
+int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, double& value);
+inline bool RunRealExpression(RCodeContext& context, const CRealCode& code, double& value) {
+  return RunRealCode(context, code, nullptr, value) != kRealMiss;
+}

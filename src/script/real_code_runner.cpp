@@ -1,0 +1,294 @@
+// The loop that runs real byte code (real_code.h): pure nodes for the tree
+// walker, and whole programs.
+#include "script/code_error.h"
+#include "script/interpreter_shared.h"
+#include "script/real_code.h"
+
+namespace {
+
+// The list an element reference names, as the general scope access would
+// choose it; null when there is none (no self, no local written yet).
+inline CVariableList* ElementVariables(RCodeContext& context, int32_t scope, int32_t id) {
+  switch (scope) {
+    case SCOPE_LOCAL: return context.locals.get();
+    case SCOPE_UNQUALIFIED:
+      if (IsDeclaredGlobal(id)) return &GlobalVariables();
+      [[fallthrough]];
+    case SCOPE_SELF: return context.selfVars;
+    default: return &GlobalVariables();
+  }
+}
+
+// The flat element of one or two indices taken from the stack (the last
+// index in `last`); false when an index is out of range.
+inline bool PopElement(int count, double last, double*& sp, int32_t& element) {
+  int64_t e = RoundIndex(last);
+  if (e < 0 || e >= kArrayRowLength) return false;
+  if (count == 2) {
+    const int64_t row = RoundIndex(*--sp);
+    if (row < 0 || row >= kArrayRowLength) return false;
+    e += row * kArrayRowLength;
+  }
+  element = int32_t(e);
+  return true;
+}
+
+}  // namespace
+
+// The top of the stack stays in `acc`; a push first spills it (the first
+// spill is the unused initial value, so the stack has one entry more than
+// the depth). In a program every statement starts and ends with an empty
+// stack.
+int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, double& value) {
+  double stack[kMaxRealStack + 1];
+  int32_t counters[kMaxRepeatCounters];
+  double* sp = stack;  // the next free entry below the top
+  double acc = 0.0;    // the top of the stack
+  const RRealOp* const base = code.ops.data();
+  const RRealOp* op = base;
+  const RRealOp* guard = nullptr;  // the statement or condition whose slow path takes a miss
+  const RValue* p;
+  CVariableList* vars;
+  RValue* slot;
+  RValue scratch;
+  int32_t element;
+#if defined(__GNUC__)
+  static const void* const kLabels[ROP_COUNT] = {
+      &&op_const, &&op_local, &&op_self, &&op_unqualified, &&op_global, &&op_other, &&op_argument,
+      &&op_element, &&op_neg, &&op_not, &&op_add, &&op_sub, &&op_mul, &&op_divide, &&op_div, &&op_mod,
+      &&op_less, &&op_less_equal, &&op_greater, &&op_greater_equal, &&op_equal, &&op_not_equal, &&op_end,
+      &&op_step, &&op_statement, &&op_guard, &&op_jump, &&op_jump_false, &&op_set_local, &&op_set_self,
+      &&op_set_unqualified, &&op_set_global, &&op_set_other, &&op_set_argument, &&op_set_element, &&op_tree,
+      &&op_slow_assign, &&op_slow_condition, &&op_repeat, &&op_repeat_next, &&op_stop};
+#define REAL_DISPATCH() goto* kLabels[op->op]
+#define REAL_CASE(name, code) name:
+#else
+#define REAL_DISPATCH() goto dispatch
+#define REAL_CASE(name, code) case code:
+#endif
+#define REAL_NEXT() \
+  do {              \
+    ++op;           \
+    REAL_DISPATCH(); \
+  } while (0)
+#define REAL_GOTO(index)   \
+  do {                     \
+    op = base + (index);   \
+    REAL_DISPATCH();       \
+  } while (0)
+#if defined(__GNUC__)
+  REAL_DISPATCH();
+#else
+dispatch:
+  switch (op->op) {
+#endif
+  REAL_CASE(op_const, ROP_CONST)
+    *sp++ = acc;
+    acc = op->k;
+    REAL_NEXT();
+  REAL_CASE(op_local, ROP_LOCAL)
+    p = context.locals ? context.locals->LookupPlain(op->id, op->hint) : nullptr;
+    goto push_read;
+  REAL_CASE(op_unqualified, ROP_UNQUALIFIED)
+    if (IsDeclaredGlobal(op->id))
+      p = GlobalVariables().LookupPlain(op->id, op->hint);
+    else
+      p = context.selfVars ? context.selfVars->LookupPlain(op->id, op->hint) : nullptr;
+    goto push_read;
+  REAL_CASE(op_self, ROP_SELF)
+    p = context.selfVars ? context.selfVars->LookupPlain(op->id, op->hint) : nullptr;
+    goto push_read;
+  REAL_CASE(op_global, ROP_GLOBAL)
+    p = GlobalVariables().LookupPlain(op->id, op->hint);
+    goto push_read;
+  REAL_CASE(op_other, ROP_OTHER)
+    vars = OtherVariables(context);
+    p = vars ? vars->LookupPlain(op->id, op->hint) : nullptr;
+    goto push_read;
+  REAL_CASE(op_argument, ROP_ARGUMENT)
+    p = &g_argumentSlots[op->id];
+    goto push_read;
+  REAL_CASE(op_element, ROP_ELEMENT) {
+    // The last index is the top, an earlier one lies below it; the
+    // element replaces them.
+    if (!PopElement(op->count, acc, sp, element)) goto miss;
+    vars = ElementVariables(context, op->scope, op->id);
+    const RVariable* var = vars ? vars->FindHinted(op->id, op->hint) : nullptr;
+    p = var ? CVariableList::ElementOf(*var, element) : nullptr;
+    if (!p || p->kind != VALUE_REAL) goto miss;
+    acc = p->real;
+    REAL_NEXT();
+  }
+  REAL_CASE(op_neg, ROP_NEG)
+    acc = -acc;
+    REAL_NEXT();
+  REAL_CASE(op_not, ROP_NOT)
+    acc = acc < 0.5 ? 1.0 : 0.0;
+    REAL_NEXT();
+  REAL_CASE(op_add, ROP_ADD)
+    acc = *--sp + acc;
+    REAL_NEXT();
+  REAL_CASE(op_sub, ROP_SUB)
+    acc = *--sp - acc;
+    REAL_NEXT();
+  REAL_CASE(op_mul, ROP_MUL)
+    acc = *--sp * acc;
+    REAL_NEXT();
+  REAL_CASE(op_divide, ROP_DIVIDE)
+    if (acc == 0.0) goto miss;
+    acc = *--sp / acc;
+    REAL_NEXT();
+  REAL_CASE(op_div, ROP_DIV)
+    --sp;
+    if (!RealBinary(TK_DIV, *sp, acc, acc)) goto miss;
+    REAL_NEXT();
+  REAL_CASE(op_mod, ROP_MOD)
+    --sp;
+    if (!RealBinary(TK_MOD, *sp, acc, acc)) goto miss;
+    REAL_NEXT();
+  REAL_CASE(op_less, ROP_LESS)
+    acc = (*--sp - acc) < -kCompareTolerance;
+    REAL_NEXT();
+  REAL_CASE(op_less_equal, ROP_LESS_EQUAL)
+    acc = (*--sp - acc) <= kCompareTolerance;
+    REAL_NEXT();
+  REAL_CASE(op_greater, ROP_GREATER)
+    acc = (*--sp - acc) > kCompareTolerance;
+    REAL_NEXT();
+  REAL_CASE(op_greater_equal, ROP_GREATER_EQUAL)
+    acc = (*--sp - acc) >= -kCompareTolerance;
+    REAL_NEXT();
+  REAL_CASE(op_equal, ROP_EQUAL) {
+    const double d = *--sp - acc;
+    acc = d > -kCompareTolerance && d < kCompareTolerance;
+    REAL_NEXT();
+  }
+  REAL_CASE(op_not_equal, ROP_NOT_EQUAL) {
+    const double d = *--sp - acc;
+    acc = d < -kCompareTolerance || d > kCompareTolerance;
+    REAL_NEXT();
+  }
+  REAL_CASE(op_end, ROP_END)
+    value = acc;
+    return int(EStatus::Normal);
+
+  // --- statements ---
+  REAL_CASE(op_step, ROP_STEP)
+    if (!StepAt(context, op->id)) return int(EStatus::Error);
+    REAL_NEXT();
+  REAL_CASE(op_statement, ROP_STATEMENT)
+    if (!StepAt(context, op->id)) return int(EStatus::Error);
+  REAL_CASE(op_guard, ROP_GUARD)
+    // A statement whose fast path keeps missing (its values are strings)
+    // goes to the tree at once.
+    if (op->hint >= kMaxStatementMisses) REAL_GOTO(op->target);
+    guard = op;
+    REAL_NEXT();
+  REAL_CASE(op_jump, ROP_JUMP)
+    REAL_GOTO(op->target);
+  REAL_CASE(op_jump_false, ROP_JUMP_FALSE) {
+    const bool yes = acc >= 0.5;
+    acc = *--sp;
+    if (!yes) REAL_GOTO(op->target);
+    REAL_NEXT();
+  }
+  REAL_CASE(op_set_local, ROP_SET_LOCAL)
+    slot = &context.Locals().PlainSlot(op->id, op->hint);
+    goto store;
+  REAL_CASE(op_set_unqualified, ROP_SET_UNQUALIFIED)
+    if (IsDeclaredGlobal(op->id)) {
+      slot = &GlobalVariables().PlainSlot(op->id, op->hint);
+      goto store;
+    }
+  REAL_CASE(op_set_self, ROP_SET_SELF)
+    if (!context.selfVars) goto miss;
+    slot = &context.selfVars->PlainSlot(op->id, op->hint);
+    goto store;
+  REAL_CASE(op_set_global, ROP_SET_GLOBAL)
+    slot = &GlobalVariables().PlainSlot(op->id, op->hint);
+    goto store;
+  REAL_CASE(op_set_other, ROP_SET_OTHER)
+    vars = OtherVariables(context);
+    if (!vars) goto miss;
+    slot = &vars->PlainSlot(op->id, op->hint);
+    goto store;
+  REAL_CASE(op_set_argument, ROP_SET_ARGUMENT)
+    ++g_argumentWrites;
+    slot = &g_argumentSlots[op->id];
+    goto store;
+  REAL_CASE(op_set_element, ROP_SET_ELEMENT) {
+    const double v = acc;
+    const double last = *--sp;
+    if (!PopElement(op->count, last, sp, element)) goto miss;
+    vars = op->scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, op->scope, op->id);
+    if (!vars) goto miss;
+    slot = &vars->ElementSlot(op->id, element, op->hint);
+    acc = v;
+    goto store;
+  }
+  REAL_CASE(op_tree, ROP_TREE) {
+    const EStatus status = ExecuteStatement(context, *op->node, op->keep ? *result : scratch);
+    switch (status) {
+      case EStatus::Normal: REAL_NEXT();
+      case EStatus::Break:
+        if (op->target >= 0) REAL_GOTO(op->target);
+        return int(status);
+      case EStatus::Continue:
+        if (op->target2 >= 0) REAL_GOTO(op->target2);
+        return int(status);
+      default: return int(status);
+    }
+  }
+  REAL_CASE(op_slow_assign, ROP_SLOW_ASSIGN)
+    if (ExecuteAssignment(context, *op->node, op->keep ? *result : scratch) == EStatus::Error)
+      return int(EStatus::Error);
+    REAL_GOTO(op->target);
+  REAL_CASE(op_slow_condition, ROP_SLOW_CONDITION) {
+    bool error = false;
+    const bool yes = EvaluateCondition(context, *op->node,
+                                       op->count ? "Boolean expression expected" : "Expression expected", error);
+    if (error) return int(EStatus::Error);
+    REAL_GOTO(yes ? op->target : op->target2);
+  }
+  REAL_CASE(op_repeat, ROP_REPEAT) {
+    const RValue* count = EvaluateOperand(context, *op->node, scratch);
+    if (!count) return int(EStatus::Error);
+    if (count->kind != VALUE_REAL) {
+      RecordCodeError(*context.code, op->node->position, "Repeat count must be a number");
+      return int(EStatus::Error);
+    }
+    counters[op->id] = RoundToInt32(count->real);
+    REAL_NEXT();
+  }
+  REAL_CASE(op_repeat_next, ROP_REPEAT_NEXT)
+    if (counters[op->id] <= 0) REAL_GOTO(op->target);
+    --counters[op->id];
+    if (!Step(context, *op->node)) return int(EStatus::Error);
+    REAL_NEXT();
+  REAL_CASE(op_stop, ROP_STOP)
+    return op->count;
+#if !defined(__GNUC__)
+  }
+#endif
+push_read:
+  if (!p || p->kind != VALUE_REAL) goto miss;
+  *sp++ = acc;
+  acc = p->real;
+  REAL_NEXT();
+store:
+  SetReal(*slot, acc);
+  if (op->keep) SetReal(*result, acc);
+  acc = *--sp;
+  REAL_NEXT();
+miss:
+  // A pure node's code has no slow path; a statement's runs it on the tree
+  // from the start, which its fast path has not changed.
+  if (!guard) return kRealMiss;
+  ++guard->hint;
+  sp = stack;
+  REAL_GOTO(guard->target);
+#undef REAL_CASE
+#undef REAL_NEXT
+#undef REAL_GOTO
+#undef REAL_DISPATCH
+}

@@ -1,0 +1,143 @@
+// Programs run as byte code and on the code tree must agree on everything a
+// game can see: the result, the first error and its position, the variables
+// left behind, what was written to the debug output, and where a step
+// budget runs out.
+#include <string>
+
+#include "script/interpreter.h"
+#include "testing/code_fixture.h"
+
+namespace {
+
+// Control flow in every nesting the byte code lays out as jumps, statements
+// that run on the tree inside compiled loops, fast paths that give way to
+// the tree (strings, missing variables, failing operators, bad indices),
+// and errors at every kind of statement.
+const char* const kPrograms[] = {
+    // loops, break and continue
+    "n = 0; for (i = 0; i < 10; i += 1) { if (i == 7) break; if (i mod 3 == 0) continue; n += i } return n * 100 + i",
+    "n = 0; i = 0; while (i < 10) { i += 1; if (i mod 2) continue; n += i; if (n > 10) break } return n * 100 + i",
+    "n = 0; i = 0; do { i += 1; if (i == 2) continue; if (i == 6) break; n += i } until (i > 8) return n * 100 + i",
+    "n = 0; repeat (5) { n += 1; if (n == 3) continue; n += 10; if (n > 30) break } return n",
+    "n = 0; repeat (3) repeat (4) { n += 1; if (n mod 4 == 2) break } return n",
+    "n = 0; for (i = 0; i < 3; i += 1) for (j = 0; j < 3; j += 1) { if (j > i) break; n += 1 } return n",
+    "n = 0; for (i = 0; i < 4; i += 1) { for (j = 0; j < 4; j += 1) { if (j == 1) continue; n += j } } return n",
+    "for (i = 0; i < 3; i += 1) { break } return i",
+    "n = 0; while (true) { n += 1; if (n > 4) { break } } return n",
+    "n = 0; repeat (3) { for (break; n < 9; n += 1) {} n += 100 } return n",  // a break in a for's start
+    "n = 0; for (i = 0; i < 5; i += 1) { for (j = 0; j < 2; continue) { n += 1; j += 1 } } return n + i",
+    "n = 0; repeat (2.5) n += 1; repeat (-3) n += 10; repeat (\"s\") n += 100",
+    "n = 0; repeat (n - 1) n += 1; return n",
+    "i = 0; while (i < 3) i += 1; return i",
+    "if (1) a = 1 else a = 2; if (0) b = 1 else b = 2; if (0) c = 3; return a * 100 + b * 10 + (variable_local_exists(\"c\"))",
+    // statements on the tree inside compiled code
+    "n = 0; for (i = 0; i < 6; i += 1) switch (i mod 3) { case 0: continue; case 1: n += 1; break; default: n += 10 } return n",
+    "n = 0; for (i = 0; i < 4; i += 1) { with (self) { if (i == 2) break; n += 1 } n += 100 } return n",
+    "n = 0; for (i = 0; i < 4; i += 1) { with (self) { if (i == 2) continue; n += 1 } n += 100 } return n",
+    "n = 0; for (i = 0; i < 4; i += 1) { switch (i) { case 2: exit; } n += 1 } return n",
+    "s = \"\"; for (i = 0; i < 4; i += 1) s += string(i); return s",
+    "for (i = 0; i < 3; i += 1) { show_debug_message(i) } return i",
+    "break; a = 1",
+    "continue; a = 1",
+    "a = 1; exit; a = 2",
+    "a = 3; return a * 2; a = 4",
+    "a = 0; { a = 1; { b = 2; ; } } return a + b",
+    // fast paths that give way
+    "a = 1; b = \"x\"; c = a + 1; d = b + b; e = a; a = b; return string(c) + d + a + string(e)",
+    "for (i = 0; i < 12; i += 1) { if (i < 10) v = i else v = \"s\" + string(i) } return v",
+    "for (i = 0; i < 12; i += 1) { if (i < 10) v[i] = i * 2 else v[i] = \"s\" } return string(v[9]) + v[11]",
+    "a = 0; b = 5 / a",
+    "a = 0; b = 5 div a",
+    "b = 5 mod c",
+    "a[3] = 2; b = a[4]",
+    "a[3] = 2; a[-1] = 1",
+    "a[2, 3] = 4; a[2, 3] += 1; a[2, 3] -= 0.5; a[2, 3] *= 4; a[2, 3] /= 2; return a[2, 3]",
+    "a[2] = \"x\"; a[2] += 1",
+    "a = 2; a /= 0",
+    "x += 1",
+    "argument0 = 4; argument1 = argument0 * 2; argument0 += 1; return argument0 * 100 + argument1",
+    "global.g = 2; global.g += 3; other.o = global.g * 2; self.s = other.o + 1; return self.s",
+    "globalvar gv; gv = 4; gv += 1; return global.gv",
+    "var l; l = 2; l += 3; l[2] = l * 2; return l[2] + l",
+    "var l; l += 1",
+    "var l; return l[1]",
+    "if (\"s\") a = 1",
+    "while (\"s\") a = 1",
+    "do a = 1 until (\"s\")",
+    "for (i = 0; \"s\"; i += 1) a = 1",
+    "i = 0; while (i < 40) { i += 1; a = i; if (i > 20) a = \"s\" } return a + string(i)",
+    // a statement with too deep a stack for the fast path
+    "a = 1; b = a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a)))))))))))))))))))))))))))))))))); return b",
+    // more repeats nested than the byte code keeps counters for
+    "n = 0; repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1)"
+    " repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (2) { n += 1; if (n == 1) continue; break } return n",
+};
+
+struct ROutcome {
+  RRun run;
+  std::string variables;  // self's variables, in order
+  std::string output;     // the debug messages written
+};
+
+}  // namespace
+
+class ProgramByteCodeTest : public CodeTest {
+ protected:
+  void TearDown() override {
+    SetProgramByteCode(true);
+    CodeTest::TearDown();
+  }
+
+  ROutcome RunWith(const std::string& text, bool byteCode, int64_t budget = -1) {
+    InitGlobals();
+    CSimpleWorld::Get(self)->vars.Clear();
+    SetProgramByteCode(byteCode);
+    SetStepBudget(budget);
+    ROutcome o;
+    testing::internal::CaptureStdout();
+    o.run = Run(text);
+    o.output = testing::internal::GetCapturedStdout();
+    SetStepBudget(-1);
+    const CVariableList& vars = *world.VariablesOf(self);
+    for (size_t i = 0; i < vars.Count(); ++i) {
+      const RVariable& v = vars.At(i);
+      o.variables += VariableName(v.id) + "=" + (v.value.IsReal() ? std::to_string(v.value.real) : v.value.str) + ";";
+    }
+    return o;
+  }
+
+  void ExpectSame(const std::string& text, int64_t budget = -1) {
+    const ROutcome tree = RunWith(text, false, budget);
+    const ROutcome byteCode = RunWith(text, true, budget);
+    ASSERT_TRUE(tree.run.compiled) << text << ": " << tree.run.error;
+    EXPECT_EQ(byteCode.run.ok, tree.run.ok) << text;
+    EXPECT_EQ(byteCode.run.error, tree.run.error) << text;
+    EXPECT_EQ(byteCode.run.result.kind, tree.run.result.kind) << text;
+    EXPECT_EQ(byteCode.run.result.real, tree.run.result.real) << text;
+    EXPECT_EQ(byteCode.run.result.str, tree.run.result.str) << text;
+    EXPECT_EQ(byteCode.variables, tree.variables) << text;
+    EXPECT_EQ(byteCode.output, tree.output) << text;
+  }
+};
+
+TEST_F(ProgramByteCodeTest, AgreesWithTheTreeOnEveryProgram) {
+  for (const char* program : kPrograms) ExpectSame(program);
+}
+
+TEST_F(ProgramByteCodeTest, AgreesWithTheTreeWhenMissingValuesReadAsZero) {
+  SetUninitializedZero(true);
+  for (const char* program : {"x += 1; y[3] += 2; var l; l += 4; return x + y[3] + l", "a[5] = b[2] + c; return a[5]"})
+    ExpectSame(program);
+}
+
+// The budget runs out at the same statement, whatever the program's shape.
+TEST_F(ProgramByteCodeTest, AStepBudgetRunsOutAtTheSameStatement) {
+  const char* const programs[] = {
+      "n = 0; while (true) { n += 1; if (n > 3) { m = n } }",
+      "n = 0; for (i = 0; true; i += 1) { repeat (3) { n += 1 } ; var v; }",
+      "n = 0; do { n += 1; s = string(n) } until (false)",
+  };
+  for (const char* program : programs)
+    for (int64_t budget : {1, 2, 3, 5, 8, 13, 57, 100})
+      ExpectSame(program, budget);
+}
