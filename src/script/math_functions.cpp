@@ -259,3 +259,21 @@ constexpr RFunctionEntry kMathFunctions[] = {
 std::span<const RFunctionEntry> MathFunctions() { return kMathFunctions; }
 
 void RegisterMathFunctions() { RegisterFunctionTable(kMathFunctions); }
+
+PureRealFunction PureRealFunctionOf(BuiltinHandler handler) {
+  // Each gives exactly what its handler above gives.
+  static const std::pair<BuiltinHandler, PureRealFunction> kPure[] = {
+      {F_Sqrt, [](double x, double& r) { return x >= 0 && (r = std::sqrt(x), true); }},
+      {F_Sqr, [](double x, double& r) { return r = x * x, true; }},
+      {F_Abs, [](double x, double& r) { return r = std::fabs(x), true; }},
+      {F_Sin, [](double x, double& r) { return r = std::sin(x), true; }},
+      {F_Cos, [](double x, double& r) { return r = std::cos(x), true; }},
+      {F_Tan, [](double x, double& r) { return r = std::tan(x), true; }},
+      {F_Round, [](double x, double& r) { return r = RoundReal(x), true; }},
+      {F_Floor, [](double x, double& r) { return r = FloorReal(x), true; }},
+      {F_Ceil, [](double x, double& r) { return r = CeilReal(x), true; }},
+  };
+  for (const auto& [h, f] : kPure)
+    if (h == handler) return f;
+  return nullptr;
+}

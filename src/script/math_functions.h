@@ -18,3 +18,10 @@ std::span<const RFunctionEntry> MathFunctions();
 double RoundReal(double x);
 double FloorReal(double x);
 double CeilReal(double x);
+
+// The functions of one real whose only effect is their result, as plain
+// functions for the byte code: false when the argument lies outside the
+// function's domain, where the built-in reports an error instead. Null for
+// every other handler.
+using PureRealFunction = bool (*)(double x, double& result);
+PureRealFunction PureRealFunctionOf(BuiltinHandler handler);

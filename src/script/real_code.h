@@ -53,6 +53,9 @@ enum ERealOp : uint8_t {
   ROP_REPEAT,       // evaluate the count `node` on the tree into counter `id`
   ROP_REPEAT_NEXT,  // counter `id` used up: to `target`; else count one down and step at `node`
   ROP_STOP,         // stop with the status `count` (EStatus)
+  ROP_CALL_REAL,    // a built-in function of one real without effects: `function` of the top
+  ROP_RETURN,       // pop into the result (`keep`) and stop with exit
+  ROP_SLOW_RETURN,  // evaluate the return statement `node` on the tree and stop
   ROP_COUNT
 };
 
@@ -69,6 +72,7 @@ struct RRealOp {
   int32_t target2 = -1;
   double k = 0.0;         // ROP_CONST
   const RToken* node = nullptr;  // tree statements and slow paths
+  bool (*function)(double x, double& result) = nullptr;  // ROP_CALL_REAL
 };
 
 // The code of one pure node or of a whole program; shared by copies of the

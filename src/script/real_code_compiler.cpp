@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "script/function_registry.h"
 #include "script/interpreter.h"
+#include "script/math_functions.h"
 #include "script/tokens.h"
 
 namespace {
@@ -73,6 +75,10 @@ class CRealCompiler {
         Emit(op, 1);
         return true;
       }
+      case NODE_CALL:
+        if (!PureRealCall(node) || !Emit(node.children[0])) return false;
+        Emit(ROP_CALL_REAL, 0).function = PureRealFunctionOf(BuiltinFunctionHandler(node.id));
+        return true;
       default:
         return false;
     }
@@ -243,6 +249,9 @@ class CRealCompiler {
         --counters_;
         return;
       }
+      case NODE_RETURN:
+        if (!Return(n, keep)) Tree(n, loop, keep);
+        return;
       case NODE_EXIT:
         StepAt(n);
         Stop(int(EStatus::Exit));
@@ -353,6 +362,22 @@ class CRealCompiler {
     int32_t depth;
   };
   RMark Mark() const { return {code_.ops.size(), code_.depth}; }
+  // A return of a real; false (nothing emitted) when its value has no fast
+  // path.
+  bool Return(const RToken& n, bool keep) {
+    const RMark mark = Mark();
+    const int32_t guard = Here();
+    Emit(ROP_STATEMENT, 0).id = n.position;
+    height_ = 0;
+    if (!Emit(n.children[0]) || height_ != 1 || code_.depth > kMaxRealStack) {
+      Rollback(mark);
+      return false;
+    }
+    Emit(ROP_RETURN, 1).keep = keep;
+    slows_.push_back({guard, ROP_SLOW_RETURN, &n, uint8_t(keep), 0, -1, -1, -1});
+    return true;
+  }
+
   void Rollback(const RMark& mark) {
     code_.ops.resize(mark.ops);
     code_.depth = mark.depth;
@@ -397,4 +422,9 @@ std::unique_ptr<const CRealCode> CompileProgramCode(const RToken& root) {
   CRealCompiler compiler(*code);
   compiler.Program(root);
   return code;
+}
+
+bool PureRealCall(const RToken& node) {
+  return node.kind == NODE_CALL && node.id >= 0 && node.id < kFirstScriptFunction && node.children.size() == 1 &&
+         PureRealFunctionOf(BuiltinFunctionHandler(node.id)) != nullptr;
 }

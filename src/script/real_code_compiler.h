@@ -10,6 +10,10 @@
 // as before.
 std::shared_ptr<const CRealCode> CompileRealCode(const RToken& node);
 
+// Whether a call is to a built-in function of one real whose only effect is
+// its result (math_functions.h), which real code runs itself.
+bool PureRealCall(const RToken& node);
+
 // Compiles a program's root block. The operations point into the tree
 // below the root, so the code must not outlive the tree nor follow a copy
 // of it.

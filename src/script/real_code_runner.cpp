@@ -33,6 +33,34 @@ inline bool PopElement(int count, double last, double*& sp, int32_t& element) {
   return true;
 }
 
+// A statement whose result is not kept (a for loop's start and step) run on
+// the tree; `stepped`: the slow path of an assignment or a return, whose
+// step the byte code has taken.
+[[gnu::noinline]] EStatus DiscardingStatement(RCodeContext& context, const RToken& node, bool stepped) {
+  RValue discarded;
+  if (!stepped) return ExecuteStatement(context, node, discarded);
+  if (node.kind == NODE_ASSIGN) return ExecuteAssignment(context, node, discarded);
+  return EvaluateNode(context, node.children[0], discarded) ? EStatus::Exit : EStatus::Error;
+}
+
+// A return statement whose value has no fast path (its step taken).
+[[gnu::noinline]] EStatus ReturnValue(RCodeContext& context, const RToken& node, RValue& result) {
+  return EvaluateNode(context, node.children[0], result) ? EStatus::Exit : EStatus::Error;
+}
+
+// A repeat's count: false after the report when it is not a real.
+[[gnu::noinline]] bool RepeatCount(RCodeContext& context, const RToken& expr, int32_t& count) {
+  RValue scratch;
+  const RValue* value = EvaluateOperand(context, expr, scratch);
+  if (!value) return false;
+  if (value->kind != VALUE_REAL) {
+    RecordCodeError(*context.code, expr.position, "Repeat count must be a number");
+    return false;
+  }
+  count = RoundToInt32(value->real);
+  return true;
+}
+
 }  // namespace
 
 // The top of the stack stays in `acc`; a push first spills it (the first
@@ -50,7 +78,6 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
   const RValue* p;
   CVariableList* vars;
   RValue* slot;
-  RValue scratch;
   int32_t element;
 #if defined(__GNUC__)
   static const void* const kLabels[ROP_COUNT] = {
@@ -59,7 +86,8 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_less, &&op_less_equal, &&op_greater, &&op_greater_equal, &&op_equal, &&op_not_equal, &&op_end,
       &&op_step, &&op_statement, &&op_guard, &&op_jump, &&op_jump_false, &&op_set_local, &&op_set_self,
       &&op_set_unqualified, &&op_set_global, &&op_set_other, &&op_set_argument, &&op_set_element, &&op_tree,
-      &&op_slow_assign, &&op_slow_condition, &&op_repeat, &&op_repeat_next, &&op_stop};
+      &&op_slow_assign, &&op_slow_condition, &&op_repeat, &&op_repeat_next, &&op_stop, &&op_call_real,
+      &&op_return, &&op_slow_return};
 #define REAL_DISPATCH() goto* kLabels[op->op]
 #define REAL_CASE(name, code) name:
 #else
@@ -227,7 +255,7 @@ dispatch:
     goto store;
   }
   REAL_CASE(op_tree, ROP_TREE) {
-    const EStatus status = ExecuteStatement(context, *op->node, op->keep ? *result : scratch);
+    const EStatus status = op->keep ? ExecuteStatement(context, *op->node, *result) : DiscardingStatement(context, *op->node, false);
     switch (status) {
       case EStatus::Normal: REAL_NEXT();
       case EStatus::Break:
@@ -240,7 +268,8 @@ dispatch:
     }
   }
   REAL_CASE(op_slow_assign, ROP_SLOW_ASSIGN)
-    if (ExecuteAssignment(context, *op->node, op->keep ? *result : scratch) == EStatus::Error)
+    if ((op->keep ? ExecuteAssignment(context, *op->node, *result) : DiscardingStatement(context, *op->node, true)) ==
+        EStatus::Error)
       return int(EStatus::Error);
     REAL_GOTO(op->target);
   REAL_CASE(op_slow_condition, ROP_SLOW_CONDITION) {
@@ -250,16 +279,9 @@ dispatch:
     if (error) return int(EStatus::Error);
     REAL_GOTO(yes ? op->target : op->target2);
   }
-  REAL_CASE(op_repeat, ROP_REPEAT) {
-    const RValue* count = EvaluateOperand(context, *op->node, scratch);
-    if (!count) return int(EStatus::Error);
-    if (count->kind != VALUE_REAL) {
-      RecordCodeError(*context.code, op->node->position, "Repeat count must be a number");
-      return int(EStatus::Error);
-    }
-    counters[op->id] = RoundToInt32(count->real);
+  REAL_CASE(op_repeat, ROP_REPEAT)
+    if (!RepeatCount(context, *op->node, counters[op->id])) return int(EStatus::Error);
     REAL_NEXT();
-  }
   REAL_CASE(op_repeat_next, ROP_REPEAT_NEXT)
     if (counters[op->id] <= 0) REAL_GOTO(op->target);
     --counters[op->id];
@@ -267,6 +289,15 @@ dispatch:
     REAL_NEXT();
   REAL_CASE(op_stop, ROP_STOP)
     return op->count;
+  REAL_CASE(op_call_real, ROP_CALL_REAL)
+    // A call takes a step: with a budget, the tree counts it.
+    if (g_stepBudget >= 0 || !op->function(acc, acc)) goto miss;
+    REAL_NEXT();
+  REAL_CASE(op_return, ROP_RETURN)
+    if (op->keep) SetReal(*result, acc);
+    return int(EStatus::Exit);
+  REAL_CASE(op_slow_return, ROP_SLOW_RETURN)
+    return int(op->keep ? ReturnValue(context, *op->node, *result) : DiscardingStatement(context, *op->node, true));
 #if !defined(__GNUC__)
   }
 #endif

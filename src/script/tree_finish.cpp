@@ -77,6 +77,7 @@ class CFinisher {
         return true;
       case NODE_UNARY:
       case NODE_BINARY: return n.pure;
+      case NODE_CALL: return PureRealCall(n) && PureOperand(n.children[0]);
       default: return false;
     }
   }

@@ -66,6 +66,16 @@ const char* const kPrograms[] = {
     "do a = 1 until (\"s\")",
     "for (i = 0; \"s\"; i += 1) a = 1",
     "i = 0; while (i < 40) { i += 1; a = i; if (i > 20) a = \"s\" } return a + string(i)",
+    // built-in functions of one real run by the byte code itself, and where
+    // they give way
+    "a = 4; b = sqrt(a) + sqr(a) + abs(-a) + floor(2.5) + ceil(2.5) + round(2.5) + round(3.5); return b + sin(0) + cos(0)",
+    "a = -4; b = sqrt(a); return b",
+    "a = \"s\"; b = sqrt(a); return b",
+    "for (i = 0; i < 3; i += 1) { a[i] = sqrt(i - 1) } return a[2]",
+    "var t; t = 2; return sqrt(t) * tan(t)",
+    "return sqrt(9)",
+    "return sqrt(-9)",
+    "for (i = 0; i < 3; i += 1) for (break; i < 9; i += 1) {} return i",
     // a statement with too deep a stack for the fast path
     "a = 1; b = a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a+(a)))))))))))))))))))))))))))))))))); return b",
     // more repeats nested than the byte code keeps counters for
@@ -136,6 +146,8 @@ TEST_F(ProgramByteCodeTest, AStepBudgetRunsOutAtTheSameStatement) {
       "n = 0; while (true) { n += 1; if (n > 3) { m = n } }",
       "n = 0; for (i = 0; true; i += 1) { repeat (3) { n += 1 } ; var v; }",
       "n = 0; do { n += 1; s = string(n) } until (false)",
+      "for (s = \"a\"; string_length(s) < 50; s += \"b\") { if (s == \"ab\") for (t = 1; t < 3; t += 1) return sqrt(t) }",
+      "for (s = \"a\"; true; s += \"b\") { x = sqrt(string_length(s)) + abs(-1) }",
   };
   for (const char* program : programs)
     for (int64_t budget : {1, 2, 3, 5, 8, 13, 57, 100})
