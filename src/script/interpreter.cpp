@@ -639,6 +639,11 @@ bool StackExhausted() {
 }  // namespace
 
 bool Execute(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
+  return ExecuteWithVariables(code, self, other, nullptr, result);
+}
+
+bool ExecuteWithVariables(const CCode& code, CInstance* self, CInstance* other, CVariableList* selfVars,
+                          RValue& result) {
   ClearCodeError();
   if (!code.Compiled()) {
     RecordCodeError(code, 0, "Internal Error: Executing non-compiled code.");
@@ -659,7 +664,7 @@ bool Execute(const CCode& code, CInstance* self, CInstance* other, RValue& resul
   RCodeContext context;
   context.self = self;
   context.other = other;
-  context.selfVars = SelfVariables(context);
+  context.selfVars = selfVars ? selfVars : SelfVariables(context);
   context.code = &code;
   ++g_runDepth;
   bool ok;

@@ -12,6 +12,9 @@
 // Runs it for self and other into `result`; false when it failed (the code
 // error is recorded). Break, continue and exit at the top are success.
 bool Execute(const CCode& code, CInstance* self, CInstance* other, RValue& result);
+// Execute with self's variable list known already (null: looked up).
+bool ExecuteWithVariables(const CCode& code, CInstance* self, CInstance* other, CVariableList* selfVars,
+                          RValue& result);
 // Execute; a failure is reported (not fatal) and the recorded error cleared.
 bool ExecuteAndReport(const CCode& code, CInstance* self, CInstance* other, RValue& result);
 // Execute; a failure makes the result the string "ERROR".

@@ -32,15 +32,27 @@ void ReleaseFrame(RValue* frame, int n = kMaxArguments) {
 }
 }  // namespace
 
-bool RunScriptWithSlots(int64_t index, CInstance* self, CInstance* other, RValue& result, RValue* slots) {
+namespace {
+// A script run with the given argument slots; `selfVars` is self's
+// variable list when the caller knows it.
+bool RunScriptIn(int64_t index, CInstance* self, CInstance* other, CVariableList* selfVars, RValue& result,
+                 RValue* slots) {
   const CCode* code = ScriptCode(index);
   if (!code) return false;
   RValue* old = SwapArgumentSlots(slots);
   result.SetReal(0.0);
-  bool ok = ExecuteOrError(*code, self, other, result);
-  if (!ok) PrefixCodeError("In script " + ScriptName(index) + ":\r");
+  const bool ok = ExecuteWithVariables(*code, self, other, selfVars, result);
+  if (!ok) {
+    result.SetString("ERROR");
+    PrefixCodeError("In script " + ScriptName(index) + ":\r");
+  }
   SwapArgumentSlots(old);
   return ok;
+}
+}  // namespace
+
+bool RunScriptWithSlots(int64_t index, CInstance* self, CInstance* other, RValue& result, RValue* slots) {
+  return RunScriptIn(index, self, other, nullptr, result, slots);
 }
 
 bool RunScript(int64_t index, CInstance* self, CInstance* other, RValue& result, int argc, const RValue* args) {
@@ -67,7 +79,7 @@ bool CallFunction(RCodeContext& context, const RToken& node, RValue& out) {
     ok = CallExtensionFunction(id - kFirstExtensionFunction, context.self, context.other, argc, frame, out);
   } else if (id >= kFirstScriptFunction) {
     const uint64_t writes = g_argumentWrites;
-    ok = RunScriptWithSlots(id - kFirstScriptFunction, context.self, context.other, out, frame);
+    ok = RunScriptIn(id - kFirstScriptFunction, context.self, context.other, context.selfVars, out, frame);
     ReleaseFrame(frame, writes == g_argumentWrites ? argc : kMaxArguments);
     return ok;
   } else if (BuiltinHandler h = BuiltinFunctionHandler(id)) {

@@ -56,6 +56,13 @@ enum ERealOp : uint8_t {
   ROP_CALL_REAL,    // a built-in function of one real without effects: `function` of the top
   ROP_RETURN,       // pop into the result (`keep`) and stop with exit
   ROP_SLOW_RETURN,  // evaluate the return statement `node` on the tree and stop
+  // Operations fused from the common pairs: a constant right operand, and a
+  // comparison whose jump when false follows it.
+  ROP_ADD_K, ROP_SUB_K, ROP_MUL_K,  // the top op k
+  ROP_UNLESS_LESS, ROP_UNLESS_LESS_EQUAL, ROP_UNLESS_GREATER, ROP_UNLESS_GREATER_EQUAL,  // pop two; to
+  ROP_UNLESS_EQUAL, ROP_UNLESS_NOT_EQUAL,                                                // `target` unless
+  ROP_UNLESS_LESS_K, ROP_UNLESS_LESS_EQUAL_K, ROP_UNLESS_GREATER_K, ROP_UNLESS_GREATER_EQUAL_K,  // pop one,
+  ROP_UNLESS_EQUAL_K, ROP_UNLESS_NOT_EQUAL_K,                                                      // against k
   ROP_COUNT
 };
 

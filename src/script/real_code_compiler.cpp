@@ -396,13 +396,50 @@ class CRealCompiler {
     code_.depth = std::max(code_.depth, height_);
     return Emit(op, 0);
   }
-  // An operation that pops `pops` values more than it pushes.
-  RRealOp& Emit(uint8_t op, int32_t pops) {
+  // An operation that pops `pops` values more than it pushes; some fuse
+  // with the operation before them.
+  RRealOp& Emit(uint8_t next, int32_t pops) {
+    const size_t n = code_.ops.size();
+    if (next == ROP_JUMP_FALSE && n >= 2 && code_.ops[n - 2].op == ROP_CONST && IsComparison(code_.ops[n - 1].op)) {
+      // A comparison with a constant and its jump: one operation in the
+      // constant's place.
+      const uint8_t compare = code_.ops[n - 1].op;
+      code_.ops.pop_back();
+      height_ -= pops;
+      code_.ops.back().op = uint8_t(ROP_UNLESS_LESS_K + (compare - ROP_LESS));
+      return code_.ops.back();
+    }
+    if (n > 0) {
+      RRealOp& last = code_.ops.back();
+      const uint8_t fused = Fused(last.op, next);
+      if (fused != last.op) {
+        height_ -= pops;
+        last.op = fused;
+        return last;
+      }
+    }
     height_ -= pops;
     code_.ops.emplace_back();
-    code_.ops.back().op = op;
+    code_.ops.back().op = next;
     return code_.ops.back();
   }
+
+  // The operation that does `last` then `next` in one, or `last` when there
+  // is none. Operations of one expression follow each other with no jump
+  // landing between them, so any such pair can fuse.
+  static uint8_t Fused(uint8_t last, uint8_t next) {
+    if (last == ROP_CONST) {
+      switch (next) {
+        case ROP_ADD: return ROP_ADD_K;
+        case ROP_SUB: return ROP_SUB_K;
+        case ROP_MUL: return ROP_MUL_K;
+        default: return last;
+      }
+    }
+    if (next == ROP_JUMP_FALSE && IsComparison(last)) return uint8_t(ROP_UNLESS_LESS + (last - ROP_LESS));
+    return last;
+  }
+  static bool IsComparison(uint8_t op) { return op >= ROP_LESS && op <= ROP_NOT_EQUAL; }
 
   CRealCode& code_;
   int32_t height_ = 0;

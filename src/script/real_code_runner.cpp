@@ -87,7 +87,10 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_step, &&op_statement, &&op_guard, &&op_jump, &&op_jump_false, &&op_set_local, &&op_set_self,
       &&op_set_unqualified, &&op_set_global, &&op_set_other, &&op_set_argument, &&op_set_element, &&op_tree,
       &&op_slow_assign, &&op_slow_condition, &&op_repeat, &&op_repeat_next, &&op_stop, &&op_call_real,
-      &&op_return, &&op_slow_return};
+      &&op_return, &&op_slow_return, &&op_add_k, &&op_sub_k, &&op_mul_k, &&op_unless_less,
+      &&op_unless_less_equal, &&op_unless_greater, &&op_unless_greater_equal, &&op_unless_equal,
+      &&op_unless_not_equal, &&op_unless_less_k, &&op_unless_less_equal_k, &&op_unless_greater_k,
+      &&op_unless_greater_equal_k, &&op_unless_equal_k, &&op_unless_not_equal_k};
 #define REAL_DISPATCH() goto* kLabels[op->op]
 #define REAL_CASE(name, code) name:
 #else
@@ -174,28 +177,42 @@ dispatch:
     --sp;
     if (!RealBinary(TK_MOD, *sp, acc, acc)) goto miss;
     REAL_NEXT();
-  REAL_CASE(op_less, ROP_LESS)
-    acc = (*--sp - acc) < -kCompareTolerance;
-    REAL_NEXT();
-  REAL_CASE(op_less_equal, ROP_LESS_EQUAL)
-    acc = (*--sp - acc) <= kCompareTolerance;
-    REAL_NEXT();
-  REAL_CASE(op_greater, ROP_GREATER)
-    acc = (*--sp - acc) > kCompareTolerance;
-    REAL_NEXT();
-  REAL_CASE(op_greater_equal, ROP_GREATER_EQUAL)
-    acc = (*--sp - acc) >= -kCompareTolerance;
-    REAL_NEXT();
-  REAL_CASE(op_equal, ROP_EQUAL) {
-    const double d = *--sp - acc;
-    acc = d > -kCompareTolerance && d < kCompareTolerance;
-    REAL_NEXT();
+// A comparison over the two top entries, one that jumps unless it holds,
+// and one of the top against k that jumps unless it holds.
+#define REAL_COMPARE(name, code, test)                                     \
+  REAL_CASE(op_##name, ROP_##code) {                                       \
+    const double d = *--sp - acc;                                          \
+    acc = (test);                                                          \
+    REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_unless_##name, ROP_UNLESS_##code) {                         \
+    const double d = *--sp - acc;                                          \
+    acc = *--sp;                                                           \
+    if (!(test)) REAL_GOTO(op->target);                                    \
+    REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_unless_##name##_k, ROP_UNLESS_##code##_K) {                 \
+    const double d = acc - op->k;                                          \
+    acc = *--sp;                                                           \
+    if (!(test)) REAL_GOTO(op->target);                                    \
+    REAL_NEXT();                                                           \
   }
-  REAL_CASE(op_not_equal, ROP_NOT_EQUAL) {
-    const double d = *--sp - acc;
-    acc = d < -kCompareTolerance || d > kCompareTolerance;
+  REAL_COMPARE(less, LESS, d < -kCompareTolerance)
+  REAL_COMPARE(less_equal, LESS_EQUAL, d <= kCompareTolerance)
+  REAL_COMPARE(greater, GREATER, d > kCompareTolerance)
+  REAL_COMPARE(greater_equal, GREATER_EQUAL, d >= -kCompareTolerance)
+  REAL_COMPARE(equal, EQUAL, d > -kCompareTolerance && d < kCompareTolerance)
+  REAL_COMPARE(not_equal, NOT_EQUAL, d < -kCompareTolerance || d > kCompareTolerance)
+#undef REAL_COMPARE
+  REAL_CASE(op_add_k, ROP_ADD_K)
+    acc += op->k;
     REAL_NEXT();
-  }
+  REAL_CASE(op_sub_k, ROP_SUB_K)
+    acc -= op->k;
+    REAL_NEXT();
+  REAL_CASE(op_mul_k, ROP_MUL_K)
+    acc *= op->k;
+    REAL_NEXT();
   REAL_CASE(op_end, ROP_END)
     value = acc;
     return int(EStatus::Normal);

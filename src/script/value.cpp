@@ -57,7 +57,7 @@ void CVariableList::SetValue(int32_t id, int32_t element, const RValue& value) {
   ElementSlot(id, element, hint) = value;
 }
 
-RValue& CVariableList::ElementSlot(int32_t id, int32_t element, int32_t& hint) {
+RValue& CVariableList::GrowElement(int32_t id, int32_t element, int32_t& hint) {
   if (element <= 0) return PlainSlot(id, hint);
   RVariable* v = FindHinted(id, hint);
   if (!v) {
@@ -72,13 +72,6 @@ RValue& CVariableList::ElementSlot(int32_t id, int32_t element, int32_t& hint) {
   std::vector<RValue>& row = (*v->rows)[r];
   if (row.size() < c + 1) row.resize(c + 1);
   return row[c];
-}
-
-const RValue* CVariableList::LookupElement(const RVariable& v, int32_t element) {
-  if (element < 0) return nullptr;
-  size_t r = size_t(element) / kArrayRowLength, c = size_t(element) % kArrayRowLength;
-  if (r >= v.RowCount() || c >= (*v.rows)[r].size()) return nullptr;
-  return &(*v.rows)[r][c];
 }
 
 bool CVariableList::GetValue(int32_t id, int32_t element, RValue& out) const {

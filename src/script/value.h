@@ -140,7 +140,13 @@ class CVariableList {
     return element == 0 ? &v.value : LookupElement(v, element);
   }
   // The element's storage, creating the variable and array cells as needed.
-  RValue& ElementSlot(int32_t id, int32_t element, int32_t& hint);
+  RValue& ElementSlot(int32_t id, int32_t element, int32_t& hint) {
+    // An element that exists is found in line; the rest grows the array.
+    if (element > 0)
+      if (const RVariable* v = FindHinted(id, hint))
+        if (const RValue* p = LookupElement(*v, element)) return const_cast<RValue&>(*p);
+    return GrowElement(id, element, hint);
+  }
   RValue& PlainSlot(int32_t id, int32_t& hint) {
     if (RValue* v = LookupPlain(id, hint)) return *v;
     hint = int32_t(vars_.size());
@@ -152,7 +158,14 @@ class CVariableList {
   void Load(CStream& s);
 
  private:
-  static const RValue* LookupElement(const RVariable& v, int32_t element);
+  static const RValue* LookupElement(const RVariable& v, int32_t element) {
+    if (element < 0 || !v.rows) return nullptr;
+    const size_t r = size_t(element) / kArrayRowLength, c = size_t(element) % kArrayRowLength;
+    if (r >= v.rows->size()) return nullptr;
+    const std::vector<RValue>& row = (*v.rows)[r];
+    return c < row.size() ? &row[c] : nullptr;
+  }
+  RValue& GrowElement(int32_t id, int32_t element, int32_t& hint);
   std::vector<RVariable> vars_;
 };
 

@@ -30,6 +30,14 @@ const char* const kPrograms[] = {
     "n = 0; repeat (n - 1) n += 1; return n",
     "i = 0; while (i < 3) i += 1; return i",
     "if (1) a = 1 else a = 2; if (0) b = 1 else b = 2; if (0) c = 3; return a * 100 + b * 10 + (variable_local_exists(\"c\"))",
+    // every comparison in a condition, against a constant and a variable,
+    // at and around the tolerance; arithmetic with a constant on either side
+    "n = 0; one = 1; for (i = -1; i <= 3; i += 0.5) { if (i < 1) n += 1; if (i <= 1) n += 2; if (i > 1) n += 4;"
+    " if (i >= 1) n += 8; if (i == 1) n += 16; if (i != 1) n += 32; if (i < one) n += 64; if (i <= one) n += 128;"
+    " if (i > one) n += 256; if (i >= one) n += 512; if (i == one) n += 1024; if (i != one) n += 2048 } return n",
+    "a = 1 + 0.00000000000001; b = 0; if (a == 1) b += 1; if (a != 1) b += 2; if (a <= 1) b += 4; if (a > 1) b += 8; return b",
+    "a = 7; return (a - 2) * 100 + (2 - a) * 10 + a * 3 + (3 * a) - (a + 0.5) + (0.5 + a)",
+    "i = 0; while (i * 2 - 1 < 9) i += 1; do i -= 1 until (i - 1 <= 2) return i",
     // statements on the tree inside compiled code
     "n = 0; for (i = 0; i < 6; i += 1) switch (i mod 3) { case 0: continue; case 1: n += 1; break; default: n += 10 } return n",
     "n = 0; for (i = 0; i < 4; i += 1) { with (self) { if (i == 2) break; n += 1 } n += 100 } return n",
