@@ -10,13 +10,11 @@
 #include "script/real_code.h"
 #include "script/world_interface.h"
 
-int64_t g_stepBudget = -1;
-
-void SetStepBudget(int64_t steps) { g_stepBudget = steps; }
-int64_t StepBudget() { return g_stepBudget; }
+void SetStepBudget(int64_t steps) { ScriptState().stepBudget = steps; }
+int64_t StepBudget() { return ScriptState().stepBudget; }
 
 bool BudgetExhausted(RCodeContext& context, const RToken& node) {
-  g_stepBudget = 0;
+  ScriptState().stepBudget = 0;
   RecordCodeError(*context.code, node.position, "Step budget exhausted.");
   return true;
 }
@@ -59,7 +57,7 @@ inline CVariableList* OtherVariables(RCodeContext& context) {
       return vars ? vars->LookupPlain(node.id, node.hint) : nullptr;
     }
     case FAST_ARGUMENT:
-      return &g_argumentSlots[node.slot];
+      return &ScriptState().argumentSlots[node.slot];
     default:
       return nullptr;
   }
@@ -258,7 +256,7 @@ dispatch:
     p = vars ? vars->LookupPlain(op->id, op->hint) : nullptr;
     goto push_read;
   REAL_CASE(op_argument, ROP_ARGUMENT)
-    p = &g_argumentSlots[op->id];
+    p = &ScriptState().argumentSlots[op->id];
     goto push_read;
   REAL_CASE(op_element, ROP_ELEMENT) {
     // The last index is the top, an earlier one lies below it; the
@@ -541,8 +539,8 @@ EStatus Assignment(RCodeContext& context, const RToken& node, RValue& result) {
         if (CVariableList* vars = OtherVariables(context)) slot = &vars->PlainSlot(target.id, target.hint);
         break;
       case FAST_ARGUMENT:
-        ++g_argumentWrites;
-        slot = &g_argumentSlots[target.slot];
+        ++ScriptState().argumentWrites;
+        slot = &ScriptState().argumentSlots[target.slot];
         break;
       default: break;
     }
@@ -828,15 +826,13 @@ namespace {
 // instrumented builds and in run-time compiled code.
 constexpr int kMaxRunDepth = 1000;
 constexpr uintptr_t kMaxStackUse = uintptr_t(4) << 20;
-int g_runDepth = 0;
-uintptr_t g_stackBase = 0;
 
 bool StackExhausted() {
   char here;
   uintptr_t sp = reinterpret_cast<uintptr_t>(&here);
-  if (g_runDepth == 0) g_stackBase = sp;
-  uintptr_t used = g_stackBase > sp ? g_stackBase - sp : sp - g_stackBase;
-  return g_runDepth >= kMaxRunDepth || used > kMaxStackUse;
+  if (ScriptState().runDepth == 0) ScriptState().stackBase = sp;
+  uintptr_t used = ScriptState().stackBase > sp ? ScriptState().stackBase - sp : sp - ScriptState().stackBase;
+  return ScriptState().runDepth >= kMaxRunDepth || used > kMaxStackUse;
 }
 }  // namespace
 
@@ -863,13 +859,13 @@ bool Execute(const CCode& code, CInstance* self, CInstance* other, RValue& resul
   context.other = other;
   context.selfVars = SelfVariables(context);
   context.code = &code;
-  ++g_runDepth;
+  ++ScriptState().runDepth;
   bool ok;
   if (code.Kind() == CODE_PROGRAM)
     ok = RunProgram(context, code.Root(), result) != EStatus::Error;
   else
     ok = EvaluateNode(context, code.Root(), result);
-  --g_runDepth;
+  --ScriptState().runDepth;
   return ok;
 }
 

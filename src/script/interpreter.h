@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "script/compiled_code.h"
+#include "script/script_state.h"
 #include "script/variables.h"
 
 // Running compiled code.
@@ -74,8 +75,8 @@ bool MissingVariable(RCodeContext& context, const RToken& node, int32_t element,
 
 // The step budget (see SetStepBudget): false once it has run out, after
 // recording the error at the node.
-extern int64_t g_stepBudget;
 bool BudgetExhausted(RCodeContext& context, const RToken& node);
 inline bool Step(RCodeContext& context, const RToken& node) {
-  return g_stepBudget < 0 || --g_stepBudget > 0 || !BudgetExhausted(context, node);
+  int64_t& budget = ScriptState().stepBudget;
+  return budget < 0 || --budget > 0 || !BudgetExhausted(context, node);
 }
