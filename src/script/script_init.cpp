@@ -25,9 +25,10 @@ void InitCodeLayer() {
 }
 
 void ResetScriptRuntime() {
-  // The run state of script_state.h; the registrations and what the
-  // program set stay.
+  // The run state of script_state.h; the registrations (but the built-in
+  // variables of higher layers) and what the program set stay.
   RScriptState& s = ScriptState();
+  ResetBuiltinVariables();
   ResetErrorReports();
   s.reports.settings = RErrorSettings{};
   s.errorPlace = RErrorPlace{};

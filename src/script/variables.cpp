@@ -61,6 +61,13 @@ void RegisterBuiltinVariable(const std::string& name, BuiltinRead read, BuiltinW
   s.builtinVariableIndex.emplace(s.builtinVariables.back().name, int32_t(s.builtinVariables.size() - 1));
 }
 
+void ResetBuiltinVariables() {
+  RScriptState& s = ScriptState();
+  s.builtinVariables.clear();
+  s.builtinVariableIndex.clear();
+  RegisterArgumentVariables();
+}
+
 int32_t BuiltinVariableCount() { return int32_t(ScriptState().builtinVariables.size()); }
 bool BuiltinVariableWritable(int32_t id) {
   const RBuiltinVariable* b = Builtin(id);

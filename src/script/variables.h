@@ -32,6 +32,11 @@ int32_t FindBuiltinVariable(const std::string& name);  // id or -1
 // Registering a name a second time keeps the first entry (start-up runs once
 // per process, but tests start many times).
 void RegisterBuiltinVariable(const std::string& name, BuiltinRead read, BuiltinWrite write, bool writable);
+// Drops every built-in variable but the code layer's own (the argument
+// slots), which are registered again in the same order. Higher layers
+// register theirs with every run after the reset, so their ids do not
+// change, and code run without a game never reaches their handlers.
+void ResetBuiltinVariables();
 int32_t BuiltinVariableCount();
 // Whether code may assign the built-in variable `id`.
 bool BuiltinVariableWritable(int32_t id);
