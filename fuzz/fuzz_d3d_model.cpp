@@ -25,8 +25,8 @@ struct RSetUp {
   std::string path;
   const RFunctionEntry* load = nullptr;
   RSetUp() {
-    RegisterAllFunctions();
     ResetRuntime();
+    RegisterAllFunctions();
     InstallDevice(&device);
     SetErrorSettings(RErrorSettings{false, false, false});
     path = "/tmp/fuzz_d3d_model_" + std::to_string(::getpid()) + ".d3d";

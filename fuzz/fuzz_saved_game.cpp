@@ -53,8 +53,8 @@ CGameData& Game() {
       d->roomOrder.push_back(r);
     }
     d->lastInstanceId = 100004;
-    RegisterAllFunctions();
     ResetRuntime();
+    RegisterAllFunctions();
     AttachWorld(d);
     SetScripts(&d->scripts);
     SetErrorSettings(RErrorSettings{false, false, false});

@@ -6,7 +6,7 @@
 namespace {
 
 uint32_t g_seed = 0;
-std::optional<uint32_t> g_fixed_seed;
+std::optional<uint32_t> g_fixedSeed;
 
 constexpr uint32_t kMultiplier = 134775813u;
 
@@ -33,12 +33,12 @@ int64_t RandomInt(int64_t n) {
 }
 
 void Randomize() {
-  if (g_fixed_seed) {
-    g_seed = *g_fixed_seed;
+  if (g_fixedSeed) {
+    g_seed = *g_fixedSeed;
     return;
   }
   auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
   g_seed = uint32_t(uint64_t(ticks));
 }
 
-void SetFixedRandomizeSeed(std::optional<uint32_t> seed) { g_fixed_seed = seed; }
+void SetFixedRandomizeSeed(std::optional<uint32_t> seed) { g_fixedSeed = seed; }

@@ -11,15 +11,7 @@
 
 namespace {
 
-struct RDllFunction {
-  std::string library;
-  platform::LibraryHandle module = nullptr;
-  std::string name;
-  void* entry = nullptr;
-  RDllSignature signature;
-};
-
-std::vector<RDllFunction> g_functions;
+std::vector<RDllFunction>& Functions() { return ExtensionsState().dllFunctions; }
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -86,20 +78,20 @@ int32_t DefineDllFunction(const std::string& library, const std::string& name, c
     for (int i = 0; i < signature.argumentCount; ++i)
       if (signature.stringArguments[size_t(i)]) return -1;
   platform::LibraryHandle module = nullptr;
-  for (const RDllFunction& f : g_functions)
+  for (const RDllFunction& f : Functions())
     if (SameName(f.library, library)) module = f.module;
   if (!module) module = LoadLibrary(library, why);
   if (!module) return -1;
 
-  size_t index = g_functions.size();
-  for (size_t i = 0; i < g_functions.size(); ++i)
-    if (SameName(g_functions[i].library, library) && SameName(g_functions[i].name, name)) index = i;
-  if (index == g_functions.size()) {
+  size_t index = Functions().size();
+  for (size_t i = 0; i < Functions().size(); ++i)
+    if (SameName(Functions()[i].library, library) && SameName(Functions()[i].name, name)) index = i;
+  if (index == Functions().size()) {
     void* entry = platform::FindLibrarySymbol(module, name);
     if (!entry) return -1;
-    g_functions.push_back(RDllFunction{library, module, name, entry, {}});
+    Functions().push_back(RDllFunction{library, module, name, entry, {}});
   } else {
-    RDllFunction& f = g_functions[index];
+    RDllFunction& f = Functions()[index];
     if (!f.module) {
       // Defined again after its library was freed: the new module's entry.
       f.entry = platform::FindLibrarySymbol(module, f.name);
@@ -107,14 +99,14 @@ int32_t DefineDllFunction(const std::string& library, const std::string& name, c
     }
     f.module = module;
   }
-  g_functions[index].signature = signature;
+  Functions()[index].signature = signature;
   return int32_t(index);
 }
 
 void CallDllFunction(int32_t id, int argc, const RValue* args, RValue& result) {
   result.Clear();
-  if (id < 0 || size_t(id) >= g_functions.size()) return;
-  const RDllFunction& f = g_functions[size_t(id)];
+  if (id < 0 || size_t(id) >= Functions().size()) return;
+  const RDllFunction& f = Functions()[size_t(id)];
   if (f.signature.argumentCount != argc || !f.module) return;
   // No conversion between kinds: a real argument is the value's real part,
   // a string argument its string part.
@@ -135,7 +127,7 @@ void CallDllFunction(int32_t id, int argc, const RValue* args, RValue& result) {
 
 void FreeDllLibrary(const std::string& library) {
   bool released = false;
-  for (RDllFunction& f : g_functions) {
+  for (RDllFunction& f : Functions()) {
     if (!f.module || !SameName(f.library, library)) continue;
     if (!released) platform::UnloadSharedLibrary(f.module);
     released = true;
@@ -144,11 +136,11 @@ void FreeDllLibrary(const std::string& library) {
 }
 
 void FreeAllDllLibraries() {
-  for (size_t i = 0; i < g_functions.size(); ++i)
-    if (g_functions[i].module) FreeDllLibrary(std::string(g_functions[i].library));
+  for (size_t i = 0; i < Functions().size(); ++i)
+    if (Functions()[i].module) FreeDllLibrary(std::string(Functions()[i].library));
 }
 
 void ResetDllFunctions() {
   FreeAllDllLibraries();
-  g_functions.clear();
+  Functions().clear();
 }

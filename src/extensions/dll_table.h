@@ -9,16 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "extensions/extensions_state.h"
 #include "script/value.h"
 
-inline constexpr int kMaxDllArguments = 16;
-
-struct RDllSignature {
-  bool calleeCleans = false;  // the library's "stdcall" functions
-  bool stringResult = false;
-  int32_t argumentCount = 0;
-  std::array<bool, kMaxDllArguments> stringArguments{};
-};
+// RDllSignature (how a function is called) is defined in extensions_state.h.
 
 // A library name as games give it ("x.dll", "libs\x.dll") is looked for as
 // given, then as "x.so" and "libx.so", first beside the name's own folder

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "extensions/dll_table.h"
+#include "extensions/extensions_state.h"
 #include "library/game_writes.h"
 #include "platform/files.h"
 #include "script/code_error.h"
@@ -17,15 +18,6 @@
 #include "script/world_interface.h"
 
 namespace {
-
-struct RPreparedFunction {
-  int32_t dll = -1;
-  bool isCode = false;
-  std::unique_ptr<CCode> code;
-};
-
-std::vector<CExtensionPackage>* g_packages = nullptr;
-std::vector<RPreparedFunction> g_prepared;
 
 // A name from the game data used as one component of a host path: no
 // folder part, nothing that climbs out of the package folder.
@@ -46,8 +38,8 @@ void WritePackageFiles(const CExtensionPackage& package, const std::string& temp
 }
 
 const CExtensionFunction* FunctionById(int32_t id) {
-  if (!g_packages) return nullptr;
-  for (const CExtensionPackage& p : *g_packages)
+  if (!ExtensionsState().packages) return nullptr;
+  for (const CExtensionPackage& p : *ExtensionsState().packages)
     for (const CExtensionFile& f : p.files)
       for (const CExtensionFunction& fn : f.functions)
         if (fn.id == id) return &fn;
@@ -66,8 +58,8 @@ RDllSignature SignatureOf(const CExtensionFunction& fn) {
 // Prepares one function; false after a fatal compilation error.
 bool PrepareFunction(const CExtensionPackage& package, const std::string& folder, const CExtensionFile& file,
                      CExtensionFunction& fn) {
-  if (fn.id < 0 || size_t(fn.id) >= g_prepared.size()) return true;
-  RPreparedFunction& entry = g_prepared[size_t(fn.id)];
+  if (fn.id < 0 || size_t(fn.id) >= ExtensionsState().prepared.size()) return true;
+  RPreparedFunction& entry = ExtensionsState().prepared[size_t(fn.id)];
   if (file.kind == CExtensionFile::kScriptFile) {
     // A function without code text stays a code function that cannot run.
     entry.code.reset();
@@ -91,8 +83,8 @@ bool PrepareFunction(const CExtensionPackage& package, const std::string& folder
 
 // The initialisation or final walk: `pick` names the function of a file.
 bool RunPackageCalls(std::string CExtensionFile::*pick, const char* missing) {
-  if (!g_packages) return true;
-  for (const CExtensionPackage& p : *g_packages) {
+  if (!ExtensionsState().packages) return true;
+  for (const CExtensionPackage& p : *ExtensionsState().packages) {
     for (const CExtensionFile& f : p.files) {
       const std::string& name = f.*pick;
       if (name.empty()) continue;
@@ -130,7 +122,7 @@ bool RunPackageCalls(std::string CExtensionFile::*pick, const char* missing) {
 
 bool PrepareExtensionPackages(std::vector<CExtensionPackage>& packages, const std::string& tempFolder) {
   ResetExtensionPackages();
-  g_packages = &packages;
+  ExtensionsState().packages = &packages;
   for (const CExtensionPackage& p : packages) WritePackageFiles(p, tempFolder);
   for (const CExtensionPackage& p : packages)
     for (const CExtensionFile& f : p.files)
@@ -140,7 +132,7 @@ bool PrepareExtensionPackages(std::vector<CExtensionPackage>& packages, const st
   for (const CExtensionPackage& p : packages)
     for (const CExtensionFile& f : p.files)
       for (const CExtensionFunction& fn : f.functions) largest = std::max(largest, fn.id);
-  g_prepared.resize(size_t(largest) + 1);
+  ExtensionsState().prepared.resize(size_t(largest) + 1);
   for (CExtensionPackage& p : packages) {
     const std::string folder = tempFolder + "/" + p.folder + "/";
     for (CExtensionFile& f : p.files)
@@ -155,8 +147,8 @@ bool InitialisePackages() { return RunPackageCalls(&CExtensionFile::initFunction
 bool FinalisePackages() { return RunPackageCalls(&CExtensionFile::finalFunction, "Could not locate finalization function "); }
 
 int32_t FindPackageFunction(const std::string& name) {
-  if (!g_packages) return -1;
-  for (const CExtensionPackage& p : *g_packages)
+  if (!ExtensionsState().packages) return -1;
+  for (const CExtensionPackage& p : *ExtensionsState().packages)
     for (const CExtensionFile& f : p.files)
       for (const CExtensionFunction& fn : f.functions)
         if (fn.name == name) return fn.id;
@@ -175,12 +167,12 @@ std::string PackageFunctionName(int32_t id) {
 
 bool CallPackageFunction(int32_t id, CInstance* self, CInstance* other, int argc, const RValue* args,
                          RValue& result) {
-  if (id < 0 || size_t(id) >= g_prepared.size()) return false;
+  if (id < 0 || size_t(id) >= ExtensionsState().prepared.size()) return false;
   if (SecureMode()) {
     RecordCodeErrorText(msg::kSecureExtensions);
     return false;
   }
-  const RPreparedFunction& entry = g_prepared[size_t(id)];
+  const RPreparedFunction& entry = ExtensionsState().prepared[size_t(id)];
   if (!entry.isCode) {
     CallDllFunction(entry.dll, argc, args, result);
     return true;
@@ -207,8 +199,8 @@ void InstallExtensionPort() {
 }
 
 void ResetExtensionPackages() {
-  g_packages = nullptr;
-  g_prepared.clear();
+  ExtensionsState().packages = nullptr;
+  ExtensionsState().prepared.clear();
 }
 
 void ResetExtensionsRuntime() {

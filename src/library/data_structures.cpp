@@ -9,8 +9,6 @@
 
 namespace {
 
-double g_precision = kDefaultDsPrecision;
-
 // Arrays grow in steps of this many entries.
 constexpr size_t kGrowth = 16;
 // The smallest stored value: kind, real and an empty string's length.
@@ -40,12 +38,10 @@ bool ReadCountedValues(CStream& s, std::vector<RValue>& v) {
 
 }  // namespace
 
-double DsPrecision() { return g_precision; }
-void SetDsPrecision(double p) { g_precision = std::fabs(p); }
 
 int DsCompare(const RValue& a, const RValue& b) {
   if (a.IsReal() && b.IsReal()) {
-    double tol = g_precision;
+    double tol = DsPrecision();
     if (tol == 0.0) tol = std::max(std::min(std::fabs(a.real), std::fabs(b.real)) * 1e-12, 1e-12);
     if (std::fabs(a.real - b.real) <= tol) return 0;
     return a.real < b.real ? -1 : 1;
@@ -358,10 +354,5 @@ void RDataStructures::Reset() {
   maps.Clear();
   priorities.Clear();
   grids.Clear();
-  g_precision = kDefaultDsPrecision;
-}
-
-RDataStructures& DataStructures() {
-  static RDataStructures tables;
-  return tables;
+  SetDsPrecision(kDefaultDsPrecision);
 }

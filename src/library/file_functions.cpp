@@ -14,6 +14,7 @@
 
 #include "library/game_writes.h"
 #include "library/library_functions.h"
+#include "library/library_state.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
 #include "platform/run_environment.h"
@@ -22,31 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSlots = 33;  // slot 0 is the default text file; handles are 1 .. 32
-
-enum ETextState { TEXT_CLOSED = 0, TEXT_READ = 1, TEXT_WRITE = 2 };
-
-struct RTextFile {
-  int state = TEXT_CLOSED;
-  std::FILE* file = nullptr;
-};
-
-struct RSearch {
-  bool active = false;
-  std::vector<std::string> names;
-  size_t next = 0;
-};
-
-struct RFileState {
-  std::array<int, kSlots> bin{};  // descriptor + 1; 0 when the slot is free
-  std::array<RTextFile, kSlots> text{};
-  RSearch search;
-};
-
-RFileState& Files() {
-  static RFileState state;
-  return state;
-}
+RFileState& Files() { return LibraryState().files; }
 
 std::string Host(const std::string& gamePath) { return platform::HostPath(gamePath); }
 
@@ -66,7 +43,7 @@ bool NotAFile(const std::string& host) {
 
 int BinFd(const RValue& handle) {
   int64_t h = Int(handle);
-  if (h < 1 || h >= kSlots || Files().bin[size_t(h)] == 0) return -1;
+  if (h < 1 || h >= kFileSlots || Files().bin[size_t(h)] == 0) return -1;
   return Files().bin[size_t(h)] - 1;
 }
 
@@ -75,8 +52,8 @@ VQ_HANDLER(F_FileBinOpen) {
   const std::string& name = args[0].str;
   int64_t mode = Int(args[1]);
   size_t slot = 1;
-  while (slot < kSlots && Files().bin[slot] != 0) ++slot;
-  if (slot >= kSlots) return Report("Cannot open another file (maximum exceeded).");
+  while (slot < kFileSlots && Files().bin[slot] != 0) ++slot;
+  if (slot >= kFileSlots) return Report("Cannot open another file (maximum exceeded).");
   std::string host = Host(name);
   int fd = -1;
   if (mode == 0 && platform::FileExists(host)) {
@@ -179,15 +156,15 @@ bool CloseText(size_t slot) {
 void OpenHandle(RValue* args, RValue& result, int how) {
   result.SetReal(-1);
   size_t slot = 1;
-  while (slot < kSlots && Files().text[slot].state != TEXT_CLOSED) ++slot;
-  if (slot >= kSlots) return Report("Cannot open another file (maximum exceeded).");
+  while (slot < kFileSlots && Files().text[slot].state != TEXT_CLOSED) ++slot;
+  if (slot >= kFileSlots) return Report("Cannot open another file (maximum exceeded).");
   if (OpenText(slot, args[0].str, how)) result.SetReal(double(slot));
 }
 
 // The slot of a handle argument in the wanted state, or null.
 std::FILE* TextFile(const RValue& handle, int state) {
   int64_t h = Int(handle);
-  if (h < 1 || h >= kSlots || Files().text[size_t(h)].state != state) return nullptr;
+  if (h < 1 || h >= kFileSlots || Files().text[size_t(h)].state != state) return nullptr;
   return Files().text[size_t(h)].file;
 }
 std::FILE* DefaultFile(int state) {
@@ -263,7 +240,7 @@ VQ_HANDLER(F_TextOpenWrite) { OpenHandle(args, result, 2); }
 VQ_HANDLER(F_TextOpenAppend) { OpenHandle(args, result, 3); }
 VQ_HANDLER(F_TextClose) {
   int64_t h = Int(args[0]);
-  if (h < 1 || h >= kSlots) return Report("Trying to close unexisting text file.");
+  if (h < 1 || h >= kFileSlots) return Report("Trying to close unexisting text file.");
   if (Files().text[size_t(h)].state == TEXT_CLOSED) return;
   if (!CloseText(size_t(h))) Report("Error closing file.");
 }
@@ -431,8 +408,8 @@ bool MaskMatches(const char* m, const char* s) {
 }
 
 VQ_HANDLER(F_FindFirst) {
-  RSearch& s = Files().search;
-  s = RSearch{};
+  RFileSearch& s = Files().search;
+  s = RFileSearch{};
   std::string mask = args[0].str;
   size_t cut = mask.find_last_of("\\/:");
   std::string folder = cut == std::string::npos ? "" : mask.substr(0, cut + 1);
@@ -462,10 +439,10 @@ VQ_HANDLER(F_FindFirst) {
   }
 }
 VQ_HANDLER(F_FindNext) {
-  RSearch& s = Files().search;
+  RFileSearch& s = Files().search;
   result.SetString(s.active && s.next < s.names.size() ? s.names[s.next++] : "");
 }
-VQ_HANDLER(F_FindClose) { Files().search = RSearch{}; }
+VQ_HANDLER(F_FindClose) { Files().search = RFileSearch{}; }
 
 VQ_HANDLER(F_FileAttributes) {
   const std::string& n = args[0].str;
@@ -592,8 +569,8 @@ void CloseAllFiles() {
   RFileState& s = Files();
   for (int& fd : s.bin)
     if (fd != 0) { ::fsync(fd - 1); ::close(fd - 1); fd = 0; }
-  for (size_t i = 0; i < kSlots; ++i) CloseText(i);
-  s.search = RSearch{};
+  for (size_t i = 0; i < kFileSlots; ++i) CloseText(i);
+  s.search = RFileSearch{};
 }
 
 std::span<const RFunctionEntry> FileFunctions() { return kFunctions; }

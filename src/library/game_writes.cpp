@@ -5,18 +5,15 @@
 
 #include <cstdio>
 
+#include "library/library_state.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
 #include "platform/run_environment.h"
 #include "script/error_report.h"
 
-namespace {
-uint64_t g_permitRequests = 0;
-}  // namespace
-
 struct RWriteGuard {
   static std::optional<CWritePermit> Decide(bool refused, const std::string& refusal, RefusalReport report) {
-    ++g_permitRequests;
+    ++LibraryState().writePermitRequests;
     if (!refused) return CWritePermit();
     if (report) report(refusal);
     return std::nullopt;
@@ -38,7 +35,7 @@ std::optional<CWritePermit> PermitWriteAnywhere(const std::string& refusal, Refu
   return RWriteGuard::Decide(SecureMode(), refusal, report);
 }
 
-uint64_t WritePermitRequests() { return g_permitRequests; }
+uint64_t WritePermitRequests() { return LibraryState().writePermitRequests; }
 
 bool CWritePermit::WriteWhole(const std::string& hostPath, const std::vector<uint8_t>& bytes) const {
   return platform::WriteWholeFile(hostPath, bytes);

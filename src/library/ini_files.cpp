@@ -8,6 +8,7 @@
 
 #include "library/game_writes.h"
 #include "library/library_functions.h"
+#include "library/library_state.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
 
@@ -173,15 +174,7 @@ std::string FormatIniReal(double x) {
 
 namespace {
 
-// The open INI file: the name the game gave and its host path; empty when
-// none is open.
-struct RIniFile {
-  std::string name, path;
-};
-RIniFile& Ini() {
-  static RIniFile file;
-  return file;
-}
+RIniFile& Ini() { return LibraryState().ini; }
 std::string& IniPath() { return Ini().path; }
 
 // The contents; nothing when something of that name exists but cannot be

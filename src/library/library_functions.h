@@ -29,7 +29,7 @@ const std::function<void()>& WaitIdle();
 
 // Registers every table above once at start-up.
 void RegisterLibraryFunctions();
-// The run-time state of the library (open files, searches, INI file,
-// registry root, data structures) back to program start; for tests and a
-// fresh run in one process.
+// The run-time state of the library (library_state.h: open files, searches,
+// INI file, registry root, data structures) back to program start; for
+// tests and a fresh run in one process.
 void ResetLibrary();

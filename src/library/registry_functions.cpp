@@ -7,18 +7,12 @@
 
 #include "library/game_writes.h"
 #include "library/library_functions.h"
+#include "library/library_state.h"
 #include "platform/user_store.h"
 
 namespace {
 
-struct RRegistryState {
-  int root = 0;  // 0 current user, 1 local machine, 2 classes root, 3 users
-  int32_t gameId = 0;
-};
-RRegistryState& Registry() {
-  static RRegistryState state;
-  return state;
-}
+RRegistryState& Registry() { return LibraryState().registry; }
 
 platform::CStore Store() { return platform::CStore(platform::CStore::DefaultPath()); }
 

@@ -3,11 +3,6 @@
 #include <algorithm>
 
 namespace {
-std::string g_codeErrorRecordedText;
-std::vector<RCodeSourceFile> g_sourceFiles;
-}  // namespace
-
-namespace {
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 // Line breaks in text[0, end): a carriage return and line feed pair is one.
@@ -23,9 +18,10 @@ int32_t LineBreaksBefore(const std::string& text, size_t end) {
 // empty otherwise.
 std::string SourcePlace(const std::string& source, int32_t line) {
   if (source.empty()) return "";
-  for (const auto& f : g_sourceFiles)
+  const std::vector<RCodeSourceFile>& files = ScriptState().sourceFiles;
+  for (const auto& f : files)
     if (f.text == source) return f.file + ":" + std::to_string(line);
-  for (const auto& f : g_sourceFiles) {
+  for (const auto& f : files) {
     size_t at = f.text.find(source);
     if (at != std::string::npos) return f.file + ":" + std::to_string(line + LineBreaksBefore(f.text, at));
   }
@@ -33,7 +29,7 @@ std::string SourcePlace(const std::string& source, int32_t line) {
 }
 }  // namespace
 
-void SetCodeSourceFiles(std::vector<RCodeSourceFile> files) { g_sourceFiles = std::move(files); }
+void SetCodeSourceFiles(std::vector<RCodeSourceFile> files) { ScriptState().sourceFiles = std::move(files); }
 
 // Carriage return, line feed and the pair of both are each one line break,
 // so code written on any system places its errors alike: the line number,
@@ -69,20 +65,21 @@ std::string FormatCodeError(const std::string& source, bool isProgram, int32_t p
 }
 
 void RecordCodeError(const std::string& source, ECodeKind kind, int32_t position, const std::string& message) {
-  if (g_codeErrorRecorded) return;
+  if (CodeErrorRecorded()) return;
   RecordCodeErrorText(FormatCodeError(source, kind == CODE_PROGRAM, position, message));
 }
 
 void RecordCodeErrorText(const std::string& text) {
-  if (g_codeErrorRecorded) return;
-  g_codeErrorRecorded = true;
-  g_codeErrorRecordedText = text;
+  RCodeError& e = ScriptState().codeError;
+  if (e.recorded) return;
+  e.recorded = true;
+  e.text = text;
 }
 
-const std::string& CodeErrorText() { return g_codeErrorRecordedText; }
-void PrefixCodeError(const std::string& prefix) { g_codeErrorRecordedText = prefix + g_codeErrorRecordedText; }
-
-void ResetCodeError() {
-  g_codeErrorRecorded = false;
-  g_codeErrorRecordedText.clear();
+const std::string& CodeErrorText() { return ScriptState().codeError.text; }
+void PrefixCodeError(const std::string& prefix) {
+  std::string& text = ScriptState().codeError.text;
+  text = prefix + text;
 }
+
+void ResetCodeError() { ScriptState().codeError = RCodeError{}; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "script/script_state.h"
+
 // What a piece of source text is compiled as.
 enum ECodeKind : int32_t { CODE_PROGRAM = 1, CODE_EXPRESSION = 2, CODE_CONSTANT = 3 };
 
@@ -16,10 +18,9 @@ void RecordCodeError(const std::string& source, ECodeKind kind, int32_t position
 void RecordCodeErrorText(const std::string& text);
 // Whether an error was recorded since the last clear; read and cleared
 // around every run of code, so kept inline.
-inline bool g_codeErrorRecorded = false;
-inline bool CodeErrorRecorded() { return g_codeErrorRecorded; }
+inline bool CodeErrorRecorded() { return ScriptState().codeError.recorded; }
 const std::string& CodeErrorText();
-inline void ClearCodeError() { g_codeErrorRecorded = false; }  // the text stays
+inline void ClearCodeError() { ScriptState().codeError.recorded = false; }  // the text stays
 // Clears the flag and the text (a fresh run, tests).
 void ResetCodeError();
 // Puts `prefix` in front of the recorded text (nested script failures).
@@ -29,8 +30,4 @@ std::string FormatCodeError(const std::string& source, bool isProgram, int32_t p
 
 // The files the code of a game was read from, when it is played from its
 // project folder: an error in code then also names the file and its line.
-struct RCodeSourceFile {
-  std::string file;  // as the author knows it, relative to the project
-  std::string text;  // the file's text as the game holds it
-};
 void SetCodeSourceFiles(std::vector<RCodeSourceFile> files);

@@ -1,22 +1,20 @@
 #include "script/constants.h"
 
-#include <unordered_map>
-
 #include "script/code_error.h"
 #include "script/compiled_code.h"
 #include "script/interpreter.h"
+#include "script/script_state.h"
 #include "script/world_interface.h"
 
 namespace {
 
-std::vector<std::pair<std::string, RValue>> g_constants;
-std::unordered_map<std::string, size_t> g_latest;  // name -> its last entry
-size_t g_builtinCount = 0;
+RConstantTable& Table() { return ScriptState().constants; }
 
 void Append(const std::string& name, RValue value) {
-  if (g_constants.capacity() == g_constants.size()) g_constants.reserve(g_constants.size() + 10);
-  g_constants.emplace_back(name, std::move(value));
-  g_latest[name] = g_constants.size() - 1;
+  RConstantTable& t = Table();
+  if (t.entries.capacity() == t.entries.size()) t.entries.reserve(t.entries.size() + 10);
+  t.entries.emplace_back(name, std::move(value));
+  t.latest[name] = t.entries.size() - 1;
 }
 
 bool IsNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -32,9 +30,10 @@ bool FindConstant(const std::string& name, RValue& value) {
     value.SetReal(index);
     return true;
   }
-  auto it = g_latest.find(name);
-  if (it == g_latest.end()) return false;
-  value = g_constants[it->second].second;
+  const RConstantTable& t = Table();
+  auto it = t.latest.find(name);
+  if (it == t.latest.end()) return false;
+  value = t.entries[it->second].second;
   return true;
 }
 
@@ -73,10 +72,11 @@ bool PrepareConstants(const std::vector<std::pair<std::string, std::string>>& co
   return true;
 }
 
-void MarkBuiltinConstantsDone() { g_builtinCount = g_constants.size(); }
+void MarkBuiltinConstantsDone() { Table().builtinCount = Table().entries.size(); }
 
 void ResetGameConstants() {
-  g_constants.resize(g_builtinCount);
-  g_latest.clear();
-  for (size_t i = 0; i < g_constants.size(); ++i) g_latest[g_constants[i].first] = i;
+  RConstantTable& t = Table();
+  t.entries.resize(t.builtinCount);
+  t.latest.clear();
+  for (size_t i = 0; i < t.entries.size(); ++i) t.latest[t.entries[i].first] = i;
 }

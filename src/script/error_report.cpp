@@ -8,13 +8,7 @@
 #include "script/world_interface.h"
 
 namespace {
-RErrorSettings g_settings;
-std::string g_errorLast;
-bool g_errorOccurred = false;
-bool g_gameEnding = false;
-bool g_firstLogWrite = true;
-std::string g_errorFile = "game_errors.log";
-std::string g_logPath;
+RErrorReports& Reports() { return ScriptState().reports; }
 
 void AppendToFile(const std::string& path, const std::string& text, const char* mode) {
   if (path == "-") {
@@ -40,13 +34,14 @@ std::string WithNewlines(const std::string& text) {
 
 void ReportError(const std::string& message, bool fatal) {
   std::string text = fatal ? "FATAL " : "";
-  if (g_errorPlace.have) {
+  const RErrorPlace& place = ScriptState().errorPlace;
+  if (place.have) {
     ICodeWorld& world = CodeWorld();
-    text += "ERROR in\r\naction number " + std::to_string(int64_t(g_errorPlace.action) + 1) + "\r\n";
-    if (g_errorPlace.type == kTimeLineEventType)
-      text += "at time step " + std::to_string(g_errorPlace.number) + "\r\nof time line " + world.TimeLineName(g_errorPlace.object);
+    text += "ERROR in\r\naction number " + std::to_string(int64_t(place.action) + 1) + "\r\n";
+    if (place.type == kTimeLineEventType)
+      text += "at time step " + std::to_string(place.number) + "\r\nof time line " + world.TimeLineName(place.object);
     else
-      text += "of " + world.EventDescription(g_errorPlace.type, g_errorPlace.number) + "\r\nfor object " + world.ObjectName(g_errorPlace.object);
+      text += "of " + world.EventDescription(place.type, place.number) + "\r\nfor object " + world.ObjectName(place.object);
     text += ":\r\n\r\n";
   }
   text += message;
@@ -54,52 +49,58 @@ void ReportError(const std::string& message, bool fatal) {
 }
 
 void ShowError(const std::string& text, bool fatal) {
-  if (g_gameEnding) return;
-  if (g_settings.abortOnErrors) fatal = true;
+  RScriptState& state = ScriptState();
+  RErrorReports& r = state.reports;
+  if (r.gameEnding) return;
+  if (r.settings.abortOnErrors) fatal = true;
   ICodeWorld& world = CodeWorld();
-  if (g_settings.displayErrors) {
+  if (r.settings.displayErrors) {
     // Any way of closing the window other than Ignore makes the error fatal.
     if (!world.ShowErrorWindow(text, fatal)) fatal = true;
   }
   world.ClearInput();
-  if (g_settings.writeErrors) {
-    AppendToFile(g_errorFile, text + "\r\n\r\n\r\n", g_firstLogWrite ? "wb" : "ab");
-    g_firstLogWrite = false;
+  if (r.settings.writeErrors) {
+    AppendToFile(state.errorFile, text + "\r\n\r\n\r\n", r.firstLogWrite ? "wb" : "ab");
+    r.firstLogWrite = false;
   }
-  if (!g_logPath.empty()) WriteLogText(WithNewlines(text));
-  g_errorLast = text;
-  g_errorOccurred = true;
+  if (!state.logPath.empty()) WriteLogText(WithNewlines(text));
+  r.last = text;
+  r.occurred = true;
   if (fatal) {
-    g_gameEnding = true;
+    r.gameEnding = true;
     world.EndGameAfterFatalError();
   }
 }
 
-void SetErrorSettings(const RErrorSettings& settings) { g_settings = settings; }
-const RErrorSettings& ErrorSettings() { return g_settings; }
+void SetErrorSettings(const RErrorSettings& settings) { Reports().settings = settings; }
+const RErrorSettings& ErrorSettings() { return Reports().settings; }
 void ApplyGameSettings(const RGameSettings& s) {
-  g_settings.displayErrors = s.display_errors;
-  g_settings.writeErrors = s.write_errors;
-  g_settings.abortOnErrors = s.abort_on_errors;
+  RErrorSettings& e = Reports().settings;
+  e.displayErrors = s.display_errors;
+  e.writeErrors = s.write_errors;
+  e.abortOnErrors = s.abort_on_errors;
   SetUninitializedZero(s.uninitialized_zero);
 }
 
-void SetErrorLog(const std::string& path) { g_logPath = path; }
+void SetErrorLog(const std::string& path) { ScriptState().logPath = path; }
 void WriteLogText(const std::string& text) {
-  if (!g_logPath.empty()) AppendToFile(g_logPath, text + "\n", "ab");
+  const std::string& path = ScriptState().logPath;
+  if (!path.empty()) AppendToFile(path, text + "\n", "ab");
 }
-void SetErrorFileName(const std::string& path) { g_errorFile = path; }
+void SetErrorFileName(const std::string& path) { ScriptState().errorFile = path; }
 
-const std::string& ErrorLast() { return g_errorLast; }
-void SetErrorLast(const std::string& text) { g_errorLast = text; }
-bool ErrorOccurred() { return g_errorOccurred; }
-void SetErrorOccurred(bool on) { g_errorOccurred = on; }
-bool GameEndingAfterError() { return g_gameEnding; }
+const std::string& ErrorLast() { return Reports().last; }
+void SetErrorLast(const std::string& text) { Reports().last = text; }
+bool ErrorOccurred() { return Reports().occurred; }
+void SetErrorOccurred(bool on) { Reports().occurred = on; }
+bool GameEndingAfterError() { return Reports().gameEnding; }
 
 void ResetErrorReports() {
-  g_errorLast.clear();
-  g_errorOccurred = false;
-  g_gameEnding = false;
-  g_firstLogWrite = true;
+  // The settings stay: they are the game's, set apart from its reports.
+  RErrorReports& r = Reports();
+  r.last.clear();
+  r.occurred = false;
+  r.gameEnding = false;
+  r.firstLogWrite = true;
   ResetCodeError();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gamedata/event.h"
+#include "script/script_state.h"
 
 struct RGameSettings;
 
@@ -18,27 +19,16 @@ void ReportError(const std::string& message, bool fatal);
 void ShowError(const std::string& text, bool fatal);
 
 // The place of the action being compiled or run (event_object, event_type,
-// event_number, event_action). Event type kTimeLineEventType marks a time
-// line moment.
-struct RErrorPlace {
-  bool have = false;
-  int32_t object = 0, type = 0, number = 0, action = 0;
-};
-// Set around every event run, so kept inline.
-inline RErrorPlace g_errorPlace;
+// event_number, event_action; RErrorPlace). Event type kTimeLineEventType
+// marks a time line moment. Set around every event run, so kept inline.
 inline void SetErrorPlace(int32_t objectIndex, int32_t eventType, int32_t eventNumber, int32_t actionIndex) {
-  g_errorPlace = {true, objectIndex, eventType, eventNumber, actionIndex};
+  ScriptState().errorPlace = {true, objectIndex, eventType, eventNumber, actionIndex};
 }
 // No place: reports carry no header (code run outside any event).
-inline void ClearErrorPlace() { g_errorPlace.have = false; }
+inline void ClearErrorPlace() { ScriptState().errorPlace.have = false; }
 
-// The settings display_errors, write_errors, abort_on_errors and
-// uninitialized_zero.
-struct RErrorSettings {
-  bool displayErrors = true;
-  bool writeErrors = false;
-  bool abortOnErrors = false;
-};
+// The settings display_errors, write_errors, abort_on_errors
+// (RErrorSettings) and uninitialized_zero.
 void SetErrorSettings(const RErrorSettings& settings);
 void ApplyGameSettings(const RGameSettings& settings);  // the four settings at once
 const RErrorSettings& ErrorSettings();

@@ -5,16 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "script/script_state.h"
 #include "script/value.h"
 
-class CInstance;
-
-constexpr int kMaxArguments = 16;
-
-// Every built-in function has this signature: self and other (either may be
-// null outside a game), the number of arguments given, the result (the zero
-// value on entry) and 16 argument slots, the unused ones zero values.
-using BuiltinHandler = void (*)(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args);
+// Every built-in function has the signature BuiltinHandler (script_state.h):
+// self and other (either may be null outside a game), the number of
+// arguments given, the result (the zero value on entry) and kMaxArguments
+// argument slots, the unused ones zero values.
 
 // Function ids: built-ins from 0 in registration order, scripts from
 // 100000, extension functions from 500000.

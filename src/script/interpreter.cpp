@@ -11,16 +11,13 @@
 #include "script/interpreter_shared.h"
 #include "script/world_interface.h"
 
-int64_t g_stepBudget = -1;
-bool g_programByteCode = true;
+void SetProgramByteCode(bool on) { ScriptState().programByteCode = on; }
 
-void SetProgramByteCode(bool on) { g_programByteCode = on; }
-
-void SetStepBudget(int64_t steps) { g_stepBudget = steps; }
-int64_t StepBudget() { return g_stepBudget; }
+void SetStepBudget(int64_t steps) { ScriptState().stepBudget = steps; }
+int64_t StepBudget() { return ScriptState().stepBudget; }
 
 bool BudgetExhausted(RCodeContext& context, int32_t position) {
-  g_stepBudget = 0;
+  ScriptState().stepBudget = 0;
   RecordCodeError(*context.code, position, "Step budget exhausted.");
   return true;
 }
@@ -47,7 +44,7 @@ namespace {
       return vars ? vars->LookupPlain(node.id, node.hint) : nullptr;
     }
     case FAST_ARGUMENT:
-      return &g_argumentSlots[node.slot];
+      return &ScriptState().argumentSlots[node.slot];
     default:
       return nullptr;
   }
@@ -57,14 +54,7 @@ namespace {
 // general scope access would choose it; null when there is none (no self,
 // no local written yet).
 inline CVariableList* ElementList(RCodeContext& context, const RToken& node) {
-  switch (node.scope) {
-    case SCOPE_LOCAL: return context.locals.get();
-    case SCOPE_UNQUALIFIED:
-      if (IsDeclaredGlobal(node.id)) return &GlobalVariables();
-      [[fallthrough]];
-    case SCOPE_SELF: return context.selfVars;
-    default: return &GlobalVariables();
-  }
+  return ElementVariables(context, node.scope, node.id);
 }
 
 // An element reference with a fast path: evaluates the indices, then finds
@@ -338,8 +328,8 @@ EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& res
         if (CVariableList* vars = OtherVariables(context)) slot = &vars->PlainSlot(target.id, target.hint);
         break;
       case FAST_ARGUMENT:
-        ++g_argumentWrites;
-        slot = &g_argumentSlots[target.slot];
+        ++ScriptState().argumentWrites;
+        slot = &ScriptState().argumentSlots[target.slot];
         break;
       default: break;
     }
@@ -626,15 +616,13 @@ namespace {
 // instrumented builds and in run-time compiled code.
 constexpr int kMaxRunDepth = 1000;
 constexpr uintptr_t kMaxStackUse = uintptr_t(4) << 20;
-int g_runDepth = 0;
-uintptr_t g_stackBase = 0;
 
 bool StackExhausted() {
   char here;
   uintptr_t sp = reinterpret_cast<uintptr_t>(&here);
-  if (g_runDepth == 0) g_stackBase = sp;
-  uintptr_t used = g_stackBase > sp ? g_stackBase - sp : sp - g_stackBase;
-  return g_runDepth >= kMaxRunDepth || used > kMaxStackUse;
+  if (ScriptState().runDepth == 0) ScriptState().stackBase = sp;
+  uintptr_t used = ScriptState().stackBase > sp ? ScriptState().stackBase - sp : sp - ScriptState().stackBase;
+  return ScriptState().runDepth >= kMaxRunDepth || used > kMaxStackUse;
 }
 }  // namespace
 
@@ -666,18 +654,18 @@ bool ExecuteWithVariables(const CCode& code, CInstance* self, CInstance* other, 
   context.other = other;
   context.selfVars = selfVars ? selfVars : SelfVariables(context);
   context.code = &code;
-  ++g_runDepth;
+  ++ScriptState().runDepth;
   bool ok;
   if (code.Kind() == CODE_PROGRAM) {
     double unused;
-    if (code.Program() && g_programByteCode)
+    if (code.Program() && ScriptState().programByteCode)
       ok = RunRealCode(context, *code.Program(), &result, unused) != int(EStatus::Error);
     else
       ok = RunProgram(context, code.Root(), result) != EStatus::Error;
   }
   else
     ok = EvaluateNode(context, code.Root(), result);
-  --g_runDepth;
+  --ScriptState().runDepth;
   return ok;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "script/compiled_code.h"
+#include "script/script_state.h"
 #include "script/variables.h"
 
 // Running compiled code.
@@ -81,10 +82,10 @@ bool MissingVariable(RCodeContext& context, const RToken& node, int32_t element,
 
 // The step budget (see SetStepBudget): false once it has run out, after
 // recording the error at the node.
-extern int64_t g_stepBudget;
 bool BudgetExhausted(RCodeContext& context, int32_t position);
 inline bool StepAt(RCodeContext& context, int32_t position) {
-  return g_stepBudget < 0 || --g_stepBudget > 0 || !BudgetExhausted(context, position);
+  int64_t& budget = ScriptState().stepBudget;
+  return budget < 0 || --budget > 0 || !BudgetExhausted(context, position);
 }
 inline bool Step(RCodeContext& context, const RToken& node) { return StepAt(context, node.position); }
 

@@ -13,12 +13,10 @@ namespace {
 
 // Argument frames, one per nesting level of calls, kept for reuse. Every
 // slot is the zero value between calls.
-std::vector<std::unique_ptr<RValue[]>> g_frames;
-size_t g_frameDepth = 0;
-
 RValue* AcquireFrame() {
-  if (g_frameDepth == g_frames.size()) g_frames.push_back(std::make_unique<RValue[]>(kMaxArguments));
-  return g_frames[g_frameDepth++].get();
+  if (ScriptState().frameDepth == ScriptState().frames.size())
+    ScriptState().frames.push_back(std::make_unique<RValue[]>(kMaxArguments));
+  return ScriptState().frames[ScriptState().frameDepth++].get();
 }
 // Clears the first n slots (builtins never write their arguments; a script
 // may write any of its slots).
@@ -28,7 +26,7 @@ void ReleaseFrame(RValue* frame, int n = kMaxArguments) {
     frame[i].real = 0.0;
     if (!frame[i].str.empty()) frame[i].str.clear();
   }
-  --g_frameDepth;
+  --ScriptState().frameDepth;
 }
 }  // namespace
 
@@ -78,9 +76,9 @@ bool CallFunction(RCodeContext& context, const RToken& node, RValue& out) {
     out.Clear();
     ok = CallExtensionFunction(id - kFirstExtensionFunction, context.self, context.other, argc, frame, out);
   } else if (id >= kFirstScriptFunction) {
-    const uint64_t writes = g_argumentWrites;
+    const uint64_t writes = ScriptState().argumentWrites;
     ok = RunScriptIn(id - kFirstScriptFunction, context.self, context.other, context.selfVars, out, frame);
-    ReleaseFrame(frame, writes == g_argumentWrites ? argc : kMaxArguments);
+    ReleaseFrame(frame, writes == ScriptState().argumentWrites ? argc : kMaxArguments);
     return ok;
   } else if (BuiltinHandler h = BuiltinFunctionHandler(id)) {
     out.Clear();

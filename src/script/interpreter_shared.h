@@ -71,6 +71,19 @@ inline bool RealBinary(int32_t op, double l, double r, double& v) {
   }
 }
 
+// The list an element reference names, as the general scope access would
+// choose it; null when there is none (no self, no local written yet).
+inline CVariableList* ElementVariables(RCodeContext& context, int32_t scope, int32_t id) {
+  switch (scope) {
+    case SCOPE_LOCAL: return context.locals.get();
+    case SCOPE_UNQUALIFIED:
+      if (IsDeclaredGlobal(id)) return &GlobalVariables();
+      [[fallthrough]];
+    case SCOPE_SELF: return context.selfVars;
+    default: return &GlobalVariables();
+  }
+}
+
 // Runs real byte code from its first operation (real_code.h). A pure node's
 // code gives its value in `value`; a program's code gives its status. A
 // pure node's code that misses (a value not a real, a missing variable, an

@@ -6,19 +6,6 @@
 
 namespace {
 
-// The list an element reference names, as the general scope access would
-// choose it; null when there is none (no self, no local written yet).
-inline CVariableList* ElementVariables(RCodeContext& context, int32_t scope, int32_t id) {
-  switch (scope) {
-    case SCOPE_LOCAL: return context.locals.get();
-    case SCOPE_UNQUALIFIED:
-      if (IsDeclaredGlobal(id)) return &GlobalVariables();
-      [[fallthrough]];
-    case SCOPE_SELF: return context.selfVars;
-    default: return &GlobalVariables();
-  }
-}
-
 // The flat element of one or two indices taken from the stack (the last
 // index in `last`); false when an index is out of range.
 inline bool PopElement(int count, double last, double*& sp, int32_t& element) {
@@ -137,7 +124,7 @@ dispatch:
     p = vars ? vars->LookupPlain(op->id, op->hint) : nullptr;
     goto push_read;
   REAL_CASE(op_argument, ROP_ARGUMENT)
-    p = &g_argumentSlots[op->id];
+    p = &ScriptState().argumentSlots[op->id];
     goto push_read;
   REAL_CASE(op_element, ROP_ELEMENT) {
     // The last index is the top, an earlier one lies below it; the
@@ -258,8 +245,8 @@ dispatch:
     slot = &vars->PlainSlot(op->id, op->hint);
     goto store;
   REAL_CASE(op_set_argument, ROP_SET_ARGUMENT)
-    ++g_argumentWrites;
-    slot = &g_argumentSlots[op->id];
+    ++ScriptState().argumentWrites;
+    slot = &ScriptState().argumentSlots[op->id];
     goto store;
   REAL_CASE(op_set_element, ROP_SET_ELEMENT) {
     const double v = acc;
@@ -308,7 +295,7 @@ dispatch:
     return op->count;
   REAL_CASE(op_call_real, ROP_CALL_REAL)
     // A call takes a step: with a budget, the tree counts it.
-    if (g_stepBudget >= 0 || !op->function(acc, acc)) goto miss;
+    if (ScriptState().stepBudget >= 0 || !op->function(acc, acc)) goto miss;
     REAL_NEXT();
   REAL_CASE(op_return, ROP_RETURN)
     if (op->keep) SetReal(*result, acc);

@@ -8,19 +8,19 @@
 #include "script/interpreter.h"
 #include "script/number_text.h"
 #include "script/run_file.h"
+#include "script/script_state.h"
 #include "script/variables.h"
 #include "script/simple_world.h"
 
 namespace {
 
-bool g_debugToStdout = false;
 void (*g_debugSink)(const std::string&) = nullptr;
 
 // The text of a value for show_debug_message: a string as it is, a real
 // as `string` writes it.
 void ShowDebugMessage(CInstance*, CInstance*, int, RValue&, RValue* args) {
   std::string text = args[0].kind == VALUE_STRING ? args[0].str : RealToString(args[0].real);
-  if (g_debugToStdout) {
+  if (ScriptState().debugToStdout) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
   }
@@ -30,8 +30,8 @@ void ShowDebugMessage(CInstance*, CInstance*, int, RValue&, RValue* args) {
 
 }  // namespace
 
-bool DebugMessagesToStdout() { return g_debugToStdout; }
-void SetDebugMessagesToStdout(bool on) { g_debugToStdout = on; }
+bool DebugMessagesToStdout() { return ScriptState().debugToStdout; }
+void SetDebugMessagesToStdout(bool on) { ScriptState().debugToStdout = on; }
 void SetDebugMessageSink(void (*sink)(const std::string& text)) { g_debugSink = sink; }
 
 void RegisterExecFunctions() { RegisterFunction("show_debug_message", &ShowDebugMessage, 1); }
@@ -63,14 +63,14 @@ int RunCodeOnce(const CCode& code, CInstance* self, const std::vector<std::strin
   RValue slots[kMaxArguments];
   for (size_t i = 0; i < args.size() && i < size_t(kMaxArguments); ++i) slots[i].SetString(args[i]);
   RValue* old = SwapArgumentSlots(slots);
-  const bool wasStdout = g_debugToStdout;
-  g_debugToStdout = true;
+  const bool wasStdout = DebugMessagesToStdout();
+  SetDebugMessagesToStdout(true);
 
   RValue result;
   bool ok = ExecuteAndReport(code, self, self, result);
   std::fflush(stdout);
 
-  g_debugToStdout = wasStdout;
+  SetDebugMessagesToStdout(wasStdout);
   SwapArgumentSlots(old);
   // Errors that built-in functions reported count as failures too.
   return !ok || ErrorOccurred() ? 1 : 0;

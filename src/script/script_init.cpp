@@ -3,17 +3,16 @@
 #include "script/builtin_constants.h"
 #include "script/constants.h"
 #include "script/error_report.h"
-#include "script/interpreter.h"
 #include "script/math_functions.h"
 #include "script/run_file.h"
+#include "script/script_state.h"
 #include "script/script_functions.h"
 #include "script/string_functions.h"
-#include "script/value.h"
 #include "script/variable_functions.h"
 #include "script/variables.h"
 
 void InitCodeLayer() {
-  static bool done = false;
+  bool& done = ScriptState().codeLayerRegistered;
   if (done) return;
   done = true;
   RegisterVariableFunctions();
@@ -26,10 +25,20 @@ void InitCodeLayer() {
 }
 
 void ResetScriptRuntime() {
+  // The run state of script_state.h; the registrations (but the built-in
+  // variables of higher layers) and what the program set stay.
+  RScriptState& s = ScriptState();
+  ResetBuiltinVariables();
   ResetErrorReports();
-  SetErrorSettings(RErrorSettings{});
+  s.reports.settings = RErrorSettings{};
+  s.errorPlace = RErrorPlace{};
   InitGlobals();
   ResetGameConstants();
-  SetStepBudget(-1);
-  SetUninitializedZero(false);
+  ResetArgumentSlots();
+  s.frames.clear();
+  s.frameDepth = 0;
+  s.stepBudget = -1;
+  s.programByteCode = true;
+  s.runDepth = 0;
+  s.uninitializedZero = false;
 }

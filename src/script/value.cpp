@@ -4,13 +4,6 @@
 
 #include "base/byte_stream.h"
 
-namespace {
-bool g_uninitializedZero = false;
-}  // namespace
-
-bool UninitializedZero() { return g_uninitializedZero; }
-void SetUninitializedZero(bool on) { g_uninitializedZero = on; }
-
 void RValue::Save(CStream& s) const {
   s.WriteInt(kind);
   s.WriteReal(real);
@@ -79,7 +72,7 @@ bool CVariableList::GetValue(int32_t id, int32_t element, RValue& out) const {
     out = *p;
     return true;
   }
-  if (g_uninitializedZero) {
+  if (UninitializedZero()) {
     out.SetReal(0.0);
     return true;
   }

@@ -169,6 +169,7 @@ class CVariableList {
   std::vector<RVariable> vars_;
 };
 
-// Whether missing variables read as the real 0 (the uninitialized_zero setting).
+// Whether missing variables read as the real 0 (the uninitialized_zero
+// setting); kept in the code layer's state (script_state.h).
 bool UninitializedZero();
 void SetUninitializedZero(bool on);

@@ -1,6 +1,5 @@
 #include "script/variables.h"
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -9,32 +8,13 @@
 #include "script/world_interface.h"
 
 namespace {
-
-std::vector<std::string> g_userNames;
-std::unordered_map<std::string, int32_t> g_userIndex;
-
-struct RBuiltinVariable {
-  std::string name;
-  BuiltinRead read = nullptr;
-  BuiltinWrite write = nullptr;
-  bool writable = false;
-};
-std::vector<RBuiltinVariable> g_builtins;
-std::unordered_map<std::string, int32_t> g_builtinIndex;
-
-CVariableList g_globals;
-}  // namespace
-std::vector<bool> g_declaredGlobals(10000, false);
-namespace {
 constexpr int32_t kGlobalsVersion = 700;
 
-RValue g_baseSlots[16];
-}  // namespace
-RValue* g_argumentSlots = g_baseSlots;
-uint64_t g_argumentWrites = 0;
-namespace {
-int32_t g_firstArgument = -1;
-
+// The built-in variable of an id; null outside the table.
+const RBuiltinVariable* Builtin(int32_t id) {
+  const std::vector<RBuiltinVariable>& builtins = ScriptState().builtinVariables;
+  return id >= 0 && id < int32_t(builtins.size()) ? &builtins[size_t(id)] : nullptr;
+}
 }  // namespace
 
 // --- names ------------------------------------------------------------------
@@ -42,20 +22,22 @@ int32_t g_firstArgument = -1;
 int32_t VariableId(const std::string& name) {
   int32_t b = FindBuiltinVariable(name);
   if (b >= 0) return b;
-  auto it = g_userIndex.find(name);
-  if (it != g_userIndex.end()) return it->second;
-  int32_t id = kFirstUserVariable + int32_t(g_userNames.size());
-  g_userNames.push_back(name);
-  g_userIndex.emplace(name, id);
+  RScriptState& s = ScriptState();
+  auto it = s.userIndex.find(name);
+  if (it != s.userIndex.end()) return it->second;
+  int32_t id = kFirstUserVariable + int32_t(s.userNames.size());
+  s.userNames.push_back(name);
+  s.userIndex.emplace(name, id);
   return id;
 }
 
 std::string VariableName(int32_t id) {
   if (id >= kFirstUserVariable) {
+    const std::vector<std::string>& names = ScriptState().userNames;
     size_t n = size_t(id - kFirstUserVariable);
-    return n < g_userNames.size() ? g_userNames[n] : "<unknown variable>";
+    return n < names.size() ? names[n] : "<unknown variable>";
   }
-  if (id >= 0 && id < int32_t(g_builtins.size())) return g_builtins[size_t(id)].name;
+  if (const RBuiltinVariable* b = Builtin(id)) return b->name;
   if (id < kBuiltinIdLimit) return "<unknown built-in variable>";
   return "<unknown variable>";
 }
@@ -63,51 +45,58 @@ std::string VariableName(int32_t id) {
 // --- built-in variables -------------------------------------------------------
 
 int32_t FindBuiltinVariable(const std::string& name) {
-  auto it = g_builtinIndex.find(name);
-  return it == g_builtinIndex.end() ? -1 : it->second;
+  const auto& index = ScriptState().builtinVariableIndex;
+  auto it = index.find(name);
+  return it == index.end() ? -1 : it->second;
 }
 
 void RegisterBuiltinVariable(const std::string& name, BuiltinRead read, BuiltinWrite write, bool writable) {
-  if (g_builtinIndex.count(name)) return;
-  if (g_builtins.size() >= size_t(kMaxBuiltinVariables)) {
+  RScriptState& s = ScriptState();
+  if (s.builtinVariableIndex.count(name)) return;
+  if (s.builtinVariables.size() >= size_t(kMaxBuiltinVariables)) {
     CodeWorld().ShowMessage("INTERNAL ERROR: Adding too many variables");
     return;
   }
-  g_builtins.push_back({name.substr(0, 64), read, write, writable});
-  g_builtinIndex.emplace(g_builtins.back().name, int32_t(g_builtins.size() - 1));
+  s.builtinVariables.push_back({name.substr(0, 64), read, write, writable});
+  s.builtinVariableIndex.emplace(s.builtinVariables.back().name, int32_t(s.builtinVariables.size() - 1));
 }
 
-int32_t BuiltinVariableCount() { return int32_t(g_builtins.size()); }
+void ResetBuiltinVariables() {
+  RScriptState& s = ScriptState();
+  s.builtinVariables.clear();
+  s.builtinVariableIndex.clear();
+  RegisterArgumentVariables();
+}
+
+int32_t BuiltinVariableCount() { return int32_t(ScriptState().builtinVariables.size()); }
 bool BuiltinVariableWritable(int32_t id) {
-  return id >= 0 && id < int32_t(g_builtins.size()) && g_builtins[size_t(id)].writable &&
-         g_builtins[size_t(id)].write != nullptr;
+  const RBuiltinVariable* b = Builtin(id);
+  return b && b->writable && b->write != nullptr;
 }
 
 // --- globals ---------------------------------------------------------------
 
 void InitGlobals() {
-  g_globals.Clear();
-  g_declaredGlobals.assign(10000, false);
+  RScriptState& s = ScriptState();
+  s.globals.Clear();
+  s.declaredGlobals.assign(kDeclaredGlobalsStart, false);
 }
 
 void DeclareGlobal(int32_t id) {
   if (id < kFirstUserVariable) return;
+  RScriptState& s = ScriptState();
   size_t n = size_t(id - kFirstUserVariable);
-  if (n >= g_declaredGlobals.size()) g_declaredGlobals.resize(n + 1000, false);
-  g_declaredGlobals[n] = true;
-  g_globals.Declare(id);
+  if (n >= s.declaredGlobals.size()) s.declaredGlobals.resize(n + 1000, false);
+  s.declaredGlobals[n] = true;
+  s.globals.Declare(id);
 }
 
-
-bool GetGlobal(int32_t id, int32_t element, RValue& out) { return g_globals.GetValue(id, element, out); }
-void SetGlobal(int32_t id, int32_t element, const RValue& value) { g_globals.SetValue(id, element, value); }
-CVariableList& GlobalVariables() { return g_globals; }
-
 void SaveGlobals(CStream& s) {
+  const RScriptState& state = ScriptState();
   s.WriteInt(kGlobalsVersion);
-  g_globals.Save(s);
-  s.WriteInt(int32_t(g_declaredGlobals.size()));
-  for (bool b : g_declaredGlobals) s.WriteBool(b);
+  state.globals.Save(s);
+  s.WriteInt(int32_t(state.declaredGlobals.size()));
+  for (bool b : state.declaredGlobals) s.WriteBool(b);
 }
 
 bool ReadGlobals(CStream& s, RGlobalsRecord& out) {
@@ -125,8 +114,8 @@ bool ReadGlobals(CStream& s, RGlobalsRecord& out) {
 }
 
 void InstallGlobals(RGlobalsRecord&& record) {
-  g_globals = std::move(record.variables);
-  g_declaredGlobals = std::move(record.declared);
+  ScriptState().globals = std::move(record.variables);
+  ScriptState().declaredGlobals = std::move(record.declared);
 }
 
 void LoadGlobals(CStream& s) {
@@ -138,27 +127,28 @@ void LoadGlobals(CStream& s) {
 // --- instances and scopes -------------------------------------------------------
 
 namespace {
-std::vector<std::unique_ptr<CVariableList>> g_freeLocals;
 // Enough for deep recursion; past it released lists are freed.
 constexpr size_t kMaxFreeLocals = 256;
 }  // namespace
 
 std::unique_ptr<CVariableList> AcquireLocals() {
-  if (g_freeLocals.empty()) return std::make_unique<CVariableList>();
-  std::unique_ptr<CVariableList> list = std::move(g_freeLocals.back());
-  g_freeLocals.pop_back();
+  auto& free = ScriptState().freeLocals;
+  if (free.empty()) return std::make_unique<CVariableList>();
+  std::unique_ptr<CVariableList> list = std::move(free.back());
+  free.pop_back();
   return list;
 }
 
 void ReleaseLocals(std::unique_ptr<CVariableList> list) {
   list->Clear();
-  if (g_freeLocals.size() < kMaxFreeLocals) g_freeLocals.push_back(std::move(list));
+  auto& free = ScriptState().freeLocals;
+  if (free.size() < kMaxFreeLocals) free.push_back(std::move(list));
 }
 
 bool InstanceGetVariable(CInstance* instance, int32_t id, int32_t element, RValue& out) {
   if (id < kBuiltinIdLimit) {
-    if (id < 0 || id >= int32_t(g_builtins.size()) || !g_builtins[size_t(id)].read) return false;
-    return g_builtins[size_t(id)].read(instance, element, out);
+    const RBuiltinVariable* b = Builtin(id);
+    return b && b->read && b->read(instance, element, out);
   }
   CVariableList* vars = instance ? CodeWorld().VariablesOf(instance) : nullptr;
   if (!vars) return false;
@@ -167,10 +157,8 @@ bool InstanceGetVariable(CInstance* instance, int32_t id, int32_t element, RValu
 
 bool InstanceSetVariable(CInstance* instance, int32_t id, int32_t element, const RValue& value) {
   if (id < kBuiltinIdLimit) {
-    if (id < 0 || id >= int32_t(g_builtins.size())) return false;
-    const RBuiltinVariable& b = g_builtins[size_t(id)];
-    if (!b.writable || !b.write) return false;
-    return b.write(instance, element, value);
+    const RBuiltinVariable* b = Builtin(id);
+    return b && b->writable && b->write && b->write(instance, element, value);
   }
   CVariableList* vars = instance ? CodeWorld().VariablesOf(instance) : nullptr;
   if (!vars) return false;
@@ -260,19 +248,26 @@ bool ScopeSetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t 
 
 // --- argument slots -------------------------------------------------------------
 
-int32_t FirstArgumentVariable() { return g_firstArgument; }
+int32_t FirstArgumentVariable() { return ScriptState().firstArgument; }
+
+void ResetArgumentSlots() {
+  RScriptState& s = ScriptState();
+  for (RValue& slot : s.baseSlots) slot = RValue();
+  s.argumentSlots = s.baseSlots;
+  s.argumentRelative = false;
+}
 
 namespace {
 
 template <int N>
 bool ReadArgument(CInstance*, int32_t, RValue& value) {
-  value = g_argumentSlots[N];
+  value = ArgumentSlots()[N];
   return true;
 }
 template <int N>
 bool WriteArgument(CInstance*, int32_t, const RValue& value) {
-  ++g_argumentWrites;
-  g_argumentSlots[N] = value;
+  ++ScriptState().argumentWrites;
+  ArgumentSlots()[N] = value;
   return true;
 }
 template <int... N>
@@ -281,28 +276,29 @@ void RegisterArguments(std::integer_sequence<int, N...>) {
 }
 // `argument` is an array over the slots; an index outside 0..15 is taken as 0.
 bool ReadArgumentArray(CInstance*, int32_t index, RValue& value) {
-  value = g_argumentSlots[index >= 0 && index < 16 ? index : 0];
+  value = ArgumentSlots()[index >= 0 && index < kMaxArguments ? index : 0];
   return true;
 }
 bool WriteArgumentArray(CInstance*, int32_t index, const RValue& value) {
-  ++g_argumentWrites;
-  g_argumentSlots[index >= 0 && index < 16 ? index : 0] = value;
+  ++ScriptState().argumentWrites;
+  ArgumentSlots()[index >= 0 && index < kMaxArguments ? index : 0] = value;
   return true;
 }
 bool ReadArgumentRelative(CInstance*, int32_t, RValue& value) {
-  value.SetReal(g_argumentRelative ? 1.0 : 0.0);
+  value.SetReal(ArgumentRelative() ? 1.0 : 0.0);
   return true;
 }
 
 }  // namespace
 
 void RegisterArgumentVariables() {
-  RegisterArguments(std::make_integer_sequence<int, 16>{});
+  RegisterArguments(std::make_integer_sequence<int, kMaxArguments>{});
   // The interpreter reads argument0..15 straight from the slots when their
   // ids are consecutive, which they are unless registered elsewhere before.
-  g_firstArgument = FindBuiltinVariable("argument0");
-  for (int k = 1; k < 16 && g_firstArgument >= 0; ++k)
-    if (FindBuiltinVariable("argument" + std::to_string(k)) != g_firstArgument + k) g_firstArgument = -1;
+  int32_t& first = ScriptState().firstArgument;
+  first = FindBuiltinVariable("argument0");
+  for (int k = 1; k < kMaxArguments && first >= 0; ++k)
+    if (FindBuiltinVariable("argument" + std::to_string(k)) != first + k) first = -1;
   RegisterBuiltinVariable("argument", &ReadArgumentArray, &WriteArgumentArray, true);
   RegisterBuiltinVariable("argument_relative", &ReadArgumentRelative, nullptr, false);
 

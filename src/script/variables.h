@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "script/script_state.h"
 #include "script/value.h"
 
 class CInstance;
@@ -24,14 +25,18 @@ int32_t VariableId(const std::string& name);  // built-in first, else find or ap
 std::string VariableName(int32_t id);
 
 // --- built-in variables -------------------------------------------------------
-// Handlers get the instance the code names (null outside a game) and the
-// flat element index (0 for a plain use).
-using BuiltinRead = bool (*)(CInstance* instance, int32_t index, RValue& value);
-using BuiltinWrite = bool (*)(CInstance* instance, int32_t index, const RValue& value);
+// Handlers (BuiltinRead, BuiltinWrite in script_state.h) get the instance
+// the code names (null outside a game) and the flat element index (0 for a
+// plain use).
 int32_t FindBuiltinVariable(const std::string& name);  // id or -1
 // Registering a name a second time keeps the first entry (start-up runs once
 // per process, but tests start many times).
 void RegisterBuiltinVariable(const std::string& name, BuiltinRead read, BuiltinWrite write, bool writable);
+// Drops every built-in variable but the code layer's own (the argument
+// slots), which are registered again in the same order. Higher layers
+// register theirs with every run after the reset, so their ids do not
+// change, and code run without a game never reaches their handlers.
+void ResetBuiltinVariables();
 int32_t BuiltinVariableCount();
 // Whether code may assign the built-in variable `id`.
 bool BuiltinVariableWritable(int32_t id);
@@ -39,16 +44,17 @@ bool BuiltinVariableWritable(int32_t id);
 // --- globals ---------------------------------------------------------------
 void InitGlobals();
 void DeclareGlobal(int32_t id);
-// The declared-global flags by user variable number (id - 100000).
-extern std::vector<bool> g_declaredGlobals;
 inline bool IsDeclaredGlobal(int32_t id) {
   if (id < kFirstUserVariable) return false;
+  const std::vector<bool>& declared = ScriptState().declaredGlobals;
   size_t n = size_t(id - kFirstUserVariable);
-  return n < g_declaredGlobals.size() && g_declaredGlobals[n];
+  return n < declared.size() && declared[n];
 }
-bool GetGlobal(int32_t id, int32_t element, RValue& out);
-void SetGlobal(int32_t id, int32_t element, const RValue& value);
-CVariableList& GlobalVariables();
+inline CVariableList& GlobalVariables() { return ScriptState().globals; }
+inline bool GetGlobal(int32_t id, int32_t element, RValue& out) { return GlobalVariables().GetValue(id, element, out); }
+inline void SetGlobal(int32_t id, int32_t element, const RValue& value) {
+  GlobalVariables().SetValue(id, element, value);
+}
 void SaveGlobals(CStream& s);
 void LoadGlobals(CStream& s);
 // The globals record read apart from the running globals, for a reader that
@@ -95,24 +101,24 @@ bool ScopeSetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t 
 // --- argument slots -------------------------------------------------------------
 // The 16 argument slots that scripts and actions read as argument0..15; the
 // active array changes with each script call and is restored afterwards.
-// The active slot array, read directly by the interpreter's fast paths.
-extern RValue* g_argumentSlots;
-inline RValue* ArgumentSlots() { return g_argumentSlots; }
+// The active slot array is read directly by the interpreter's fast paths;
+// argumentWrites counts writes to slots, so that a caller knows whether a
+// script wrote to the slots it was given (script_state.h).
+inline RValue* ArgumentSlots() { return ScriptState().argumentSlots; }
 inline RValue* SwapArgumentSlots(RValue* slots) {  // returns the previous array
-  RValue* old = g_argumentSlots;
-  g_argumentSlots = slots;
+  RValue* old = ScriptState().argumentSlots;
+  ScriptState().argumentSlots = slots;
   return old;
 }
-// Counts writes to argument slots, so that a caller knows whether a script
-// wrote to the slots it was given.
-extern uint64_t g_argumentWrites;
 // Whether the running action is relative (argument_relative); set around
 // every action run, so kept inline.
-inline bool g_argumentRelative = false;
-inline bool ArgumentRelative() { return g_argumentRelative; }
-inline void SetArgumentRelative(bool on) { g_argumentRelative = on; }
+inline bool ArgumentRelative() { return ScriptState().argumentRelative; }
+inline void SetArgumentRelative(bool on) { ScriptState().argumentRelative = on; }
 // The ids of argument0 (followed by argument1..15) and of argument.
 int32_t FirstArgumentVariable();
+// The active slots back to the base array, every slot zero, no action
+// relative (a fresh run).
+void ResetArgumentSlots();
 
 // Registers the built-in variables of the argument slots: argument0..15,
 // argument and argument_relative.

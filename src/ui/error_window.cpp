@@ -6,6 +6,7 @@
 #include "graphics/renderer.h"
 #include "graphics/text.h"
 #include "platform/clipboard.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ const RButtonInfo kButtons[CErrorWindow::kButtonCount] = {
     {"C&lear", "Clear the list of error messages", {416, 328, 75, 25}},
 };
 
-std::vector<std::string> g_lines;
-
 std::string Label(int b) {
   std::string label;
   char hot = 0;
@@ -43,25 +42,25 @@ char HotKey(int b) {
 
 }  // namespace
 
-const std::vector<std::string>& ErrorMessageLines() { return g_lines; }
+const std::vector<std::string>& ErrorMessageLines() { return UiState().errorLines; }
 
 void AppendErrorMessage(const std::string& text) {
-  g_lines.emplace_back();
-  g_lines.emplace_back(43, '_');
+  UiState().errorLines.emplace_back();
+  UiState().errorLines.emplace_back(43, '_');
   // Lines end at carriage returns; line feeds are dropped.
   std::string line;
   for (char c : text) {
     if (c == '\r') {
-      g_lines.push_back(line);
+      UiState().errorLines.push_back(line);
       line.clear();
     } else if (c != '\n') {
       line += c;
     }
   }
-  g_lines.push_back(line);
+  UiState().errorLines.push_back(line);
 }
 
-void ClearErrorMessages() { g_lines.clear(); }
+void ClearErrorMessages() { UiState().errorLines.clear(); }
 
 RDialogRect CErrorWindow::ButtonRect(Button b) { return kButtons[b].rect; }
 
@@ -83,7 +82,7 @@ void CErrorWindow::Rewrap() {
   rows_.clear();
   const CFont& font = paint_.Font(listFont_);
   double width = ListRect().w - kScrollBar - 2 * kTextInset;
-  for (const std::string& line : g_lines) {
+  for (const std::string& line : UiState().errorLines) {
     if (line.empty()) {
       rows_.emplace_back();
       continue;
@@ -113,8 +112,9 @@ void CErrorWindow::Press(Button b) {
       done_ = true;
       break;
     case kCopy: {
+      const std::vector<std::string>& lines = UiState().errorLines;
       std::string all;
-      for (size_t i = 0; i < g_lines.size(); ++i) all += (i ? "\n" : "") + g_lines[i];
+      for (size_t i = 0; i < lines.size(); ++i) all += (i ? "\n" : "") + lines[i];
       Clipboard().SetText(all);
       break;
     }

@@ -25,10 +25,7 @@ const TBitmap32* BackgroundPicture() {
 
 }  // namespace
 
-RHighscoreStyle& HighscoreStyle() {
-  static RHighscoreStyle style;
-  return style;
-}
+RHighscoreStyle& HighscoreStyle() { return UiState().highscoreStyle; }
 
 void ResetHighscoreStyle() { HighscoreStyle() = RHighscoreStyle{}; }
 

@@ -9,20 +9,9 @@
 #include "ui/dialog_paint.h"
 #include "ui/highscore_table.h"
 #include "ui/modal_loop.h"
+#include "ui/ui_state.h"
 
-struct RHighscoreStyle {
-  int32_t background = -1;  // a background whose image fills the window
-  bool border = true;
-  int32_t backColour = 15793151;
-  int32_t newColour = 255;
-  int32_t otherColour = 0;
-  std::string fontName = "Times New Roman";
-  int fontSize = 12;
-  int fontStyle = 0;  // 1 bold, 2 italic, 3 both
-  std::string caption = "Top Ten Players";
-  std::string nobody = "<nobody>";
-  std::string escape = "press <Escape> to close";
-};
+// RHighscoreStyle is defined in ui_state.h.
 RHighscoreStyle& HighscoreStyle();
 void ResetHighscoreStyle();
 

@@ -13,20 +13,17 @@ uint32_t Rgb(int r, int g, int b) {
 }  // namespace
 
 RMessageStyle& MessageStyle() {
-  static RMessageStyle style = [] {
-    RMessageStyle s;
-    s.background = DefaultMessageBackground();
-    for (int i = 0; i < 3; ++i) s.buttons[size_t(i)] = DefaultButtonPicture(i);
-    return s;
-  }();
-  return style;
+  RUiState& ui = UiState();
+  if (!ui.messageStyleMade) ResetMessageStyle();
+  return ui.messageStyle;
 }
 
 void ResetMessageStyle() {
   RMessageStyle s;
   s.background = DefaultMessageBackground();
   for (int i = 0; i < 3; ++i) s.buttons[size_t(i)] = DefaultButtonPicture(i);
-  MessageStyle() = std::move(s);
+  UiState().messageStyle = std::move(s);
+  UiState().messageStyleMade = true;
 }
 
 // A deep blue panel, lighter at the top, with a thin light rim.

@@ -10,32 +10,9 @@
 #include <string>
 
 #include "base/bitmap32.h"
+#include "ui/ui_state.h"
 
-// A font as the dialogs name it: a face, a size in points, a game colour
-// and a style (0 normal, 1 bold, 2 italic, 3 bold italic).
-struct RDialogFont {
-  std::string name = "MS Sans Serif";
-  int size = 8;
-  int32_t colour = 0xFFFFFF;
-  int style = 0;
-  bool operator==(const RDialogFont&) const = default;
-};
-
-struct RMessageStyle {
-  TBitmap32 background;                 // stretched over the whole window
-  std::array<TBitmap32, 3> buttons;     // normal, under the mouse, pressed
-  RDialogFont textFont;
-  RDialogFont buttonFont{"MS Sans Serif", 8, 0xFFFFFF, 1};
-  RDialogFont inputFont;
-  int32_t inputColour = 3947580;        // the text-entry box
-  int32_t mouseColour = 0xFFFFFF;       // a caption under the mouse
-  int alpha = 255;                      // 0..255
-  int x = -1, y = -1;                   // -1: centred in that direction
-  int width = -1, height = -1;          // below 1: automatic
-  bool border = false;
-  std::string caption;
-};
-
+// RDialogFont and RMessageStyle are defined in ui_state.h.
 RMessageStyle& MessageStyle();
 // The built-in look (a fresh run in one process, tests).
 void ResetMessageStyle();

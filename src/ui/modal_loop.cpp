@@ -13,6 +13,7 @@
 #include "platform/input_events.h"
 #include "platform/termination.h"
 #include "world/game_globals.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -93,9 +94,6 @@ class CGrab : public platform::IInputEvents {
   bool alt_ = false;
 };
 
-int64_t g_frameStep = -1;
-int g_framesInStep = 0;
-
 }  // namespace
 
 bool ModalInteractive() { return !DisplayOptions().headless && GameWindowOpen() && Device() != nullptr; }
@@ -122,12 +120,13 @@ void RunModal(IModalContent& content) {
 
 void SaveModalFrame(IModalContent& content, const std::string& kind) {
   if (!ModalFrameWanted()) return;
+  RUiState& ui = UiState();
   int64_t step = Globals().stepCounter + 1;
-  if (step != g_frameStep) {
-    g_frameStep = step;
-    g_framesInStep = 0;
+  if (step != ui.frameStep) {
+    ui.frameStep = step;
+    ui.framesInStep = 0;
   }
-  ++g_framesInStep;
+  ++ui.framesInStep;
   CBackdrop backdrop;
   content.Draw();
   FlushBatch();
@@ -135,7 +134,7 @@ void SaveModalFrame(IModalContent& content, const std::string& kind) {
   if (!b) return;
   std::string name = FrameFileName(FramesDirectory(), step);
   name.resize(name.size() - 4);
-  name += "_" + kind + (g_framesInStep > 1 ? std::to_string(g_framesInStep) : std::string()) + ".png";
+  name += "_" + kind + (ui.framesInStep > 1 ? std::to_string(ui.framesInStep) : std::string()) + ".png";
   SaveImageToHostPath(*b, name);
 }
 

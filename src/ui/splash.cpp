@@ -12,10 +12,7 @@ constexpr int kCloseSize = 16, kCaptionBar = 20, kMargin = 8;
 
 }  // namespace
 
-RSplashSettings& SplashSettings() {
-  static RSplashSettings s;
-  return s;
-}
+RSplashSettings& SplashSettings() { return UiState().splash; }
 
 void ResetSplashSettings() { SplashSettings() = RSplashSettings{}; }
 

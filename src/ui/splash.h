@@ -20,17 +20,9 @@
 #include "ui/modal_loop.h"
 #include "ui/rich_text.h"
 #include "ui/rich_text_view.h"
+#include "ui/ui_state.h"
 
-struct RSplashSettings {
-  bool main = true, fullScreen = false;
-  std::string caption;
-  int width = 640, height = 480;
-  int x = -1, y = -1;
-  bool adapt = true, border = true, top = true;
-  int32_t colour = 0;
-  double scale = -1;
-  bool cursor = true, interrupt = true, stopKey = true, stopMouse = true, closeButton = true;
-};
+// RSplashSettings is defined in ui_state.h.
 RSplashSettings& SplashSettings();
 void ResetSplashSettings();
 

@@ -1,13 +1,6 @@
 #include "ui/ui_reset.h"
 
-#include "ui/error_window.h"
-#include "ui/highscore_window.h"
-#include "ui/message_style.h"
-#include "ui/splash.h"
+#include "ui/ui_state.h"
 
-void ResetUiRuntime() {
-  ResetMessageStyle();
-  ResetHighscoreStyle();
-  ResetSplashSettings();
-  ClearErrorMessages();
-}
+// The message style's built-in pictures are made again on first use.
+void ResetUiRuntime() { UiState() = RUiState{}; }

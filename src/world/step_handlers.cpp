@@ -18,6 +18,7 @@
 #include "world/game_world.h"
 #include "world/objects.h"
 #include "world/triggers.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -165,13 +166,14 @@ void HandleJoystick() {
 }
 
 void HandleMouse() {
-  static int32_t previousX = 0, previousY = 0;
-  static int32_t currentX = 0, currentY = 0;
+  RMouseSteps& m = WorldState().mouse;
   const RInputState& in = Input();
-  previousX = currentX;
-  previousY = currentY;
-  currentX = in.mouseX;
-  currentY = in.mouseY;
+  m.previousX = m.currentX;
+  m.previousY = m.currentY;
+  m.currentX = in.mouseX;
+  m.currentY = in.mouseY;
+  const int32_t currentX = m.currentX, currentY = m.currentY;
+  const int32_t previousX = m.previousX, previousY = m.previousY;
   auto under = [&](CInstance* i) { return i->ContainsPoint(currentX, currentY, true); };
   auto all = [](CInstance*) { return true; };
   bool any = false;

@@ -9,6 +9,7 @@
 #include "world/planning_functions.h"
 #include "world/room_state.h"
 #include "world/saved_game.h"
+#include "world/world_state.h"
 
 void ResetWorldRuntime() {
   ResetGlobals();
@@ -19,4 +20,5 @@ void ResetWorldRuntime() {
   ResetParticleActions();
   SetInstanceIdCounter(int32_t(kFirstInstanceId));
   ResetSavedGames();
+  WorldState().mouse = RMouseSteps{};
 }

@@ -1,10 +1,11 @@
 // Everything the world layer keeps for one running game, in one struct
 // behind one accessor: the game's globals, the running event, the instance
 // ids, particles and effects, the collision and dispatch lists, trigger
-// conditions, motion-planning settings, the loop's count and a requested
-// load. ResetWorldRuntime (world_reset.h) puts the game's part back for a
-// fresh run. The units keep their accessors (Globals(), CurrentEvent(),
-// Particles(), …), which reach into this struct.
+// conditions, motion-planning settings, the loop's count, a requested load
+// and the mouse positions the mouse events compare. ResetWorldRuntime
+// (world_reset.h) puts the game's part back for a fresh run. The units keep
+// their accessors (Globals(), CurrentEvent(), Particles(), …), which reach
+// into this struct.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,13 @@ struct RActionParticles {
   }
 };
 
+// The mouse position the mouse events of this step and the last one saw,
+// for entering and leaving instances (step_handlers).
+struct RMouseSteps {
+  int32_t previousX = 0, previousY = 0;
+  int32_t currentX = 0, currentY = 0;
+};
+
 struct RWorldState {
   RGameGlobals globals;
   RCurrentEvent event;
@@ -81,6 +89,7 @@ struct RWorldState {
   // Loop iterations and debug steps since the game started.
   int64_t loopIterations = 0;
   std::string requestedLoad;  // a save file to load between steps
+  RMouseSteps mouse;
 };
 
 namespace world_detail {

@@ -52,12 +52,14 @@ class WorldTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    // Registered after the reset, as a run does: the reset drops the
+    // built-in variables of the world.
+    ResetRuntime();
     InitCodeLayer();
     RegisterLibraryFunctions();
     RegisterWorld();
     RegisterFunction("trace", &TraceFn, 1);
     Trace().clear();
-    ResetRuntime();
     AttachWorld(&data);
     SetScripts(&data.scripts);
     RunSettings() = RRunSettings{false, -1};
