@@ -7,10 +7,11 @@
 // their settings, the game's constants, the reading of missing variables.
 //
 // Registrations are made once at start-up and stay for the process: the
-// built-in functions, the built-in variables, the built-in constants and
-// the names given variable ids. What the program sets (the error files,
-// where debug messages go, the project's source files) stays until it is set
-// again.
+// built-in functions, the built-in constants, the names given variable ids
+// and the code layer's own built-in variables (a reset drops those of
+// higher layers, which register theirs again with every run). What the
+// program sets (the error files, where debug messages go, the project's
+// source files) stays until it is set again.
 //
 // What the program wires in (the code world, the error window, the
 // extension port, the game's script list, the debug-message sink) is not
