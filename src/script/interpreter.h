@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "script/compiled_code.h"
+#include "script/run_status.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -39,7 +40,6 @@ bool RunScript(int64_t index, CInstance* self, CInstance* other, RValue& result,
 bool RunScriptWithSlots(int64_t index, CInstance* self, CInstance* other, RValue& result, RValue* slots);
 
 // --- shared by the walkers ----------------------------------------------------
-enum class EStatus { Normal, Error, Exit, Break, Continue };
 
 bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out);
 EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& result);
@@ -88,6 +88,16 @@ inline bool StepAt(RCodeContext& context, int32_t position) {
   return budget < 0 || --budget > 0 || !BudgetExhausted(context, position);
 }
 inline bool Step(RCodeContext& context, const RToken& node) { return StepAt(context, node.position); }
+
+// Runs real byte code from its first operation (real_code.h). A pure node's
+// code gives its value in `value`; a program's code gives its status. A
+// pure node's code that misses (a value not a real, a missing variable, an
+// operator that would fail) returns kRealMiss with nothing recorded.
+constexpr int kRealMiss = -1;
+int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, double& value);
+inline bool RunRealExpression(RCodeContext& context, const CRealCode& code, double& value) {
+  return RunRealCode(context, code, nullptr, value) != kRealMiss;
+}
 
 // An assignment statement (without its step).
 EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& result);

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "script/interpreter.h"
 #include "script/tokens.h"
+#include "script/variables.h"
 #include "script/world_interface.h"
 
 // Copies a value; a real never carries text, so only strings copy bytes.
@@ -84,12 +84,3 @@ inline CVariableList* ElementVariables(RCodeContext& context, int32_t scope, int
   }
 }
 
-// Runs real byte code from its first operation (real_code.h). A pure node's
-// code gives its value in `value`; a program's code gives its status. A
-// pure node's code that misses (a value not a real, a missing variable, an
-// operator that would fail) returns kRealMiss with nothing recorded.
-constexpr int kRealMiss = -1;
-int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, double& value);
-inline bool RunRealExpression(RCodeContext& context, const CRealCode& code, double& value) {
-  return RunRealCode(context, code, nullptr, value) != kRealMiss;
-}

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "script/function_registry.h"
-#include "script/interpreter.h"
+#include "script/run_status.h"
 #include "script/math_functions.h"
 #include "script/tokens.h"
 

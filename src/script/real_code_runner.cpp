@@ -1,6 +1,7 @@
 // The loop that runs real byte code (real_code.h): pure nodes for the tree
 // walker, and whole programs.
 #include "script/code_error.h"
+#include "script/interpreter.h"
 #include "script/interpreter_shared.h"
 #include "script/real_code.h"
 
