@@ -494,21 +494,23 @@ EStatus Switch(RCodeContext& context, const RToken& node, RValue& result) {
 
 }  // namespace
 
-bool EvaluateCondition(RCodeContext& context, const RToken& expr, const char* message, bool& error) {
-  double d;
-  if (TryRealOperand(context, expr, d)) return d >= 0.5;
+bool EvaluateReal(RCodeContext& context, const RToken& expr, const char* message, double& out) {
+  if (TryRealOperand(context, expr, out)) return true;
   RValue scratch;
   const RValue* v = Operand(context, expr, scratch);
-  if (!v) {
-    error = true;
-    return false;
-  }
+  if (!v) return false;
   if (v->kind != VALUE_REAL) {
     RecordCodeError(*context.code, expr.position, message);
-    error = true;
     return false;
   }
-  return v->real >= 0.5;
+  out = v->real;
+  return true;
+}
+
+bool EvaluateCondition(RCodeContext& context, const RToken& expr, const char* message, bool& error) {
+  double d;
+  error = !EvaluateReal(context, expr, message, d);
+  return !error && d >= 0.5;
 }
 
 EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& result) {
@@ -567,11 +569,9 @@ EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& resu
       }
     }
     case NODE_REPEAT: {
-      RValue scratch;
-      const RValue* count = Operand(context, node.children[0], scratch);
-      if (!count) return EStatus::Error;
-      if (count->kind != VALUE_REAL) return Fail(context, node.children[0].position, "Repeat count must be a number");
-      const int32_t n = RoundToInt32(count->real);
+      double count;
+      if (!EvaluateReal(context, node.children[0], kRepeatCountMessage, count)) return EStatus::Error;
+      const int32_t n = RoundToInt32(count);
       for (int32_t i = 0; i < n; ++i) {
         if (!Step(context, node)) return EStatus::Error;
         EStatus st = ExecuteStatement(context, node.children[1], result);

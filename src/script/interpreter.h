@@ -101,6 +101,10 @@ inline bool RunRealExpression(RCodeContext& context, const CRealCode& code, doub
 
 // An assignment statement (without its step).
 EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& result);
+// The value of an expression that must be a real: false after an error,
+// or after recording `message` when it is not a real.
+bool EvaluateReal(RCodeContext& context, const RToken& expr, const char* message, double& out);
+constexpr const char* kRepeatCountMessage = "Repeat count must be a number";
 // A condition of if, while, do or for: false with `error` set, after
 // recording `message`, when it is not a real.
 bool EvaluateCondition(RCodeContext& context, const RToken& expr, const char* message, bool& error);

@@ -7,18 +7,8 @@ namespace {
 // An array index: false after the report.
 bool Index(RCodeContext& context, const RToken& expr, int64_t& index) {
   double d;
-  if (TryRealOperand(context, expr, d)) {
-    index = RoundIndex(d);
-  } else {
-    RValue scratch;
-    const RValue* v = EvaluateOperand(context, expr, scratch);
-    if (!v) return false;
-    if (v->kind != VALUE_REAL) {
-      RecordCodeError(*context.code, expr.position, "Wrong type of array index");
-      return false;
-    }
-    index = RoundIndex(v->real);
-  }
+  if (!EvaluateReal(context, expr, "Wrong type of array index", d)) return false;
+  index = RoundIndex(d);
   if (index < 0) {
     RecordCodeError(*context.code, expr.position, "Negative array index");
     return false;

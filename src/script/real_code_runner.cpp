@@ -38,14 +38,9 @@ inline bool PopElement(int count, double last, double*& sp, int32_t& element) {
 
 // A repeat's count: false after the report when it is not a real.
 [[gnu::noinline]] bool RepeatCount(RCodeContext& context, const RToken& expr, int32_t& count) {
-  RValue scratch;
-  const RValue* value = EvaluateOperand(context, expr, scratch);
-  if (!value) return false;
-  if (value->kind != VALUE_REAL) {
-    RecordCodeError(*context.code, expr.position, "Repeat count must be a number");
-    return false;
-  }
-  count = RoundToInt32(value->real);
+  double value;
+  if (!EvaluateReal(context, expr, kRepeatCountMessage, value)) return false;
+  count = RoundToInt32(value);
   return true;
 }
 
