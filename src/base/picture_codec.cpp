@@ -16,6 +16,7 @@
 #pragma GCC diagnostic pop
 
 #include <climits>
+#include <cstring>
 
 namespace {
 void Append(void* ctx, void* data, int size) {
@@ -76,23 +77,38 @@ bool DecodeGifFrames(const uint8_t* data, size_t n, uint32_t fill, std::vector<T
   if (data == nullptr || n == 0 || n > size_t(INT_MAX)) return false;
   // Every frame takes at least a dozen bytes of the file.
   if (!SizeAcceptable(data, n, n / 12 + 1)) return false;
-  int w = 0, h = 0, z = 0, comp = 0;
-  int* delays = nullptr;
-  stbi_uc* px = stbi_load_gif_from_memory(data, int(n), &delays, &w, &h, &z, &comp, 4);
-  stbi_image_free(delays);
-  if (px == nullptr) return false;
+  stbi__context s;
+  stbi__start_mem(&s, data, int(n));
+  if (!stbi__gif_test(&s)) return false;
+  // The frames are read one at a time here rather than through the
+  // library's own loop, which hands the decoder a wrong pointer to the frame
+  // two back (read when a frame is disposed to the previous one): each frame
+  // is kept whole, and the one two back is passed as it is.
+  stbi__gif g;
+  std::memset(&g, 0, sizeof(g));
+  std::vector<std::vector<stbi_uc>> layers;
+  int comp = 0;
+  for (;;) {
+    stbi_uc* twoBack = layers.size() >= 2 ? layers[layers.size() - 2].data() : nullptr;
+    stbi_uc* u = stbi__gif_load_next(&s, &g, &comp, 4, twoBack);
+    if (u == nullptr || u == reinterpret_cast<stbi_uc*>(&s)) break;  // an error, or the end marker
+    layers.emplace_back(u, u + size_t(g.w) * size_t(g.h) * 4);
+  }
+  STBI_FREE(g.out);
+  STBI_FREE(g.history);
+  STBI_FREE(g.background);
+  if (layers.empty()) return false;
   std::vector<TBitmap32> out;
-  out.reserve(size_t(z));
-  const stbi_uc* p = px;
-  for (int f = 0; f < z; ++f) {
-    TBitmap32 b(w, h);
+  out.reserve(layers.size());
+  for (const std::vector<stbi_uc>& layer : layers) {
+    TBitmap32 b(g.w, g.h);
+    const stbi_uc* p = layer.data();
     for (uint32_t& d : b.PixelVector()) {
       d = p[3] == 0 ? fill : 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
       p += 4;
     }
     out.push_back(std::move(b));
   }
-  stbi_image_free(px);
   frames = std::move(out);
   return true;
 }

@@ -7,11 +7,14 @@
 
 // A GIF of equally sized frames over a four-colour palette (RGB triples),
 // each pixel a palette index. Every code is preceded by a clear code, so
-// that the packed codes stay three bits wide.
-inline std::vector<uint8_t> Gif(int w, int h, const uint8_t (&palette)[12], const std::vector<std::vector<uint8_t>>& frames) {
+// that the packed codes stay three bits wide. A disposal of 0 or more gives
+// every frame a graphic control block with that disposal method.
+inline std::vector<uint8_t> Gif(int w, int h, const uint8_t (&palette)[12], const std::vector<std::vector<uint8_t>>& frames,
+                                int disposal = -1) {
   std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(w), 0, uint8_t(h), 0, 0x91, 0, 0};
   g.insert(g.end(), palette, palette + 12);
   for (const auto& indices : frames) {
+    if (disposal >= 0) g.insert(g.end(), {0x21, 0xF9, 4, uint8_t(disposal << 2), 1, 0, 0, 0});
     g.insert(g.end(), {0x2C, 0, 0, 0, 0, uint8_t(w), 0, uint8_t(h), 0, 0, 2});
     std::vector<uint8_t> data;
     uint32_t acc = 0;
