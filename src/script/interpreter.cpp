@@ -72,6 +72,9 @@ inline bool ElementLookup(RCodeContext& context, const RToken& node, const RValu
 // (a constant, a variable); otherwise evaluated into `scratch`.
 inline const RValue* Operand(RCodeContext& context, const RToken& node, RValue& scratch) {
   if (node.kind == NODE_CONSTANT) return &node.value;
+  // A statement handed over from the byte code takes what it computed.
+  if (context.replay) [[unlikely]]
+    return EvaluateNode(context, node, scratch) ? &scratch : nullptr;
   if (node.kind == NODE_FIXED_VARIABLE && node.fast != FAST_NONE) {
     if (const RValue* p = FastLookup(context, node)) return p;
   } else if (node.kind == NODE_VARIABLE && node.fast == FAST_ELEMENT) {
@@ -126,7 +129,7 @@ bool TryReal(RCodeContext& context, const RToken& node, double& v);
 // A node of real arithmetic over plain reads, tried as doubles first; a node
 // that keeps missing (it holds strings) stops trying.
 bool RealShortcut(RCodeContext& context, const RToken& node, RValue& out) {
-  if (!node.pure || node.realMisses >= kMaxRealMisses) return false;
+  if (!node.pure || node.realMisses >= kMaxRealMisses || context.replay) return false;
   double v;
   if (TryReal(context, node, v)) {
     SetReal(out, v);
@@ -186,6 +189,8 @@ bool TryReal(RCodeContext& context, const RToken& node, double& v) {
 }  // namespace
 
 bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out) {
+  if (context.replay) [[unlikely]]
+    if (context.replay->Take(node, out)) return true;
   switch (node.kind) {
     case NODE_CONSTANT:
       Assign(out, node.value);
@@ -236,6 +241,10 @@ const RValue* EvaluateOperand(RCodeContext& context, const RToken& node, RValue&
 }
 
 bool TryRealOperand(RCodeContext& context, const RToken& node, double& v) {
+  // Shortcuts would read again what a statement handed over from the byte
+  // code has computed already.
+  if (context.replay) [[unlikely]]
+    return false;
   switch (node.kind) {
     case NODE_CONSTANT:
     case NODE_FIXED_VARIABLE: return RealOperand(context, node, v);

@@ -60,18 +60,10 @@ bool RunScript(int64_t index, CInstance* self, CInstance* other, RValue& result,
   return RunScriptWithSlots(index, self, other, result, slots);
 }
 
-bool CallFunction(RCodeContext& context, const RToken& node, RValue& out) {
-  if (!Step(context, node)) return false;
-  RValue* frame = AcquireFrame();
-  const int argc = int(node.children.size());
-  for (int i = 0; i < argc; ++i) {
-    if (!EvaluateNode(context, node.children[size_t(i)], frame[i])) {
-      ReleaseFrame(frame);
-      return false;
-    }
-  }
+namespace {
+// Calls function `id` with the arguments in `frame`, then releases it.
+bool CallWithFrame(RCodeContext& context, int32_t id, int argc, RValue* frame, RValue& out) {
   bool ok = true;
-  const int32_t id = node.id;
   if (id >= kFirstExtensionFunction) {
     out.Clear();
     ok = CallExtensionFunction(id - kFirstExtensionFunction, context.self, context.other, argc, frame, out);
@@ -88,4 +80,27 @@ bool CallFunction(RCodeContext& context, const RToken& node, RValue& out) {
   }
   ReleaseFrame(frame);
   return ok;
+}
+}  // namespace
+
+bool CallFunction(RCodeContext& context, const RToken& node, RValue& out) {
+  // A call handed over from the byte code may have taken its step there.
+  const bool stepped = context.replay && context.replay->TakeStep(node);
+  if (!stepped && !Step(context, node)) return false;
+  RValue* frame = AcquireFrame();
+  const int argc = int(node.children.size());
+  for (int i = 0; i < argc; ++i) {
+    if (!EvaluateNode(context, node.children[size_t(i)], frame[i])) {
+      ReleaseFrame(frame);
+      return false;
+    }
+  }
+  return CallWithFrame(context, node.id, argc, frame, out);
+}
+
+bool CallWithReals(RCodeContext& context, const RToken& node, const double* args, int argc, RValue& out) {
+  RValue* frame = AcquireFrame();
+  // Every slot of a frame is the real 0 between calls.
+  for (int i = 0; i < argc; ++i) frame[i].real = args[i];
+  return CallWithFrame(context, node.id, argc, frame, out);
 }

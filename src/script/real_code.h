@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+struct RReplay;
+
 struct RToken;
 
 enum ERealOp : uint8_t {
@@ -63,12 +65,22 @@ enum ERealOp : uint8_t {
   ROP_UNLESS_EQUAL, ROP_UNLESS_NOT_EQUAL,                                                // `target` unless
   ROP_UNLESS_LESS_K, ROP_UNLESS_LESS_EQUAL_K, ROP_UNLESS_GREATER_K, ROP_UNLESS_GREATER_EQUAL_K,  // pop one,
   ROP_UNLESS_EQUAL_K, ROP_UNLESS_NOT_EQUAL_K,                                                      // against k
+  // Calls of any function with real arguments. The step comes before the
+  // arguments, as on the tree. A call has effects, so a statement that
+  // misses after one cannot simply run again: the values its fast path
+  // had are handed to the tree instead (RReplay).
+  ROP_CALL_STEP,       // the step of the call `node`; `target2`: see below
+  ROP_CALL,            // pop `count` arguments, call `node`, push a real result (else a miss holding it);
+                       // `keep`: the result goes through the program's result (a return's left spine)
+  ROP_CALL_STATEMENT,  // pop `count` arguments and call `node` as a statement (the result if `keep`)
+  ROP_SLOW_CALL,       // evaluate the call statement `node` on the tree, then go to `target`
   ROP_COUNT
 };
 
 struct RRealOp {
   uint8_t op = ROP_END;
   uint8_t count = 0;      // ROP_ELEMENT, ROP_SET_ELEMENT: the number of indices (1 or 2); ROP_STOP: the status;
+                          // calls: the number of arguments;
                           // ROP_SLOW_CONDITION: 1 for a loop's message
   uint8_t keep = 1;       // stores, tree statements and assignments: write the result
   int32_t scope = 0;      // ROP_ELEMENT, ROP_SET_ELEMENT: the fixed scope
@@ -76,9 +88,12 @@ struct RRealOp {
   mutable int32_t hint = 0;  // reads and stores: the position last found in the variable list;
                              // statements: how often their fast path missed
   int32_t target = -1;    // jumps and statements: an operation index
-  int32_t target2 = -1;
+  int32_t target2 = -1;   // ROP_CALL_STEP, ROP_CALL in a return: when the call fails, the stack
+                          // entry (from the bottom) the tree leaves in the result; -1 none
   double k = 0.0;         // ROP_CONST
-  const RToken* node = nullptr;  // tree statements and slow paths
+  // Tree statements and slow paths; an operation that leaves a value on the
+  // stack: the node whose value it is (a miss after a call hands it over).
+  const RToken* node = nullptr;
   bool (*function)(double x, double& result) = nullptr;  // ROP_CALL_REAL
 };
 
@@ -98,3 +113,11 @@ constexpr int32_t kMaxRealStack = 32;
 constexpr int32_t kMaxRepeatCounters = 16;
 // A statement whose fast path missed this often runs on the tree at once.
 constexpr int32_t kMaxStatementMisses = 8;
+
+// Fills `replay` for a miss at `at` in the statement (or condition) that
+// starts after `guard`, the stack holding `values` from the bottom (the top
+// is the held result when there is one); false when no call was stepped
+// since the guard, so that running the statement again is exact.
+bool BuildReplay(const RRealOp* guard, const RRealOp* at, const double* values, RReplay& replay);
+// Whether a call was stepped between `guard` and `at`.
+bool CallSteppedSince(const RRealOp* guard, const RRealOp* at);

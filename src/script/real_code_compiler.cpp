@@ -6,6 +6,7 @@
 
 #include "script/function_registry.h"
 #include "script/run_status.h"
+#include "script/script_state.h"
 #include "script/math_functions.h"
 #include "script/tokens.h"
 
@@ -19,7 +20,7 @@ class CRealCompiler {
     switch (node.kind) {
       case NODE_CONSTANT:
         if (node.value.kind != VALUE_REAL) return false;
-        Push(ROP_CONST).k = node.value.real;
+        Push(ROP_CONST, node).k = node.value.real;
         return true;
       case NODE_FIXED_VARIABLE: {
         uint8_t op;
@@ -32,15 +33,19 @@ class CRealCompiler {
           case FAST_ARGUMENT: op = ROP_ARGUMENT; break;
           default: return false;
         }
-        Push(op).id = op == ROP_ARGUMENT ? node.slot : node.id;
+        Push(op, node).id = op == ROP_ARGUMENT ? node.slot : node.id;
         return true;
       }
       case NODE_VARIABLE: {
         const size_t indices = node.children.size() - 1;
         if (node.fast != FAST_ELEMENT || indices < 1 || indices > 2) return false;
-        for (size_t i = 1; i < node.children.size(); ++i)
-          if (!Emit(node.children[i])) return false;
-        RRealOp& op = Emit(ROP_ELEMENT, int32_t(indices) - 1);
+        {
+          // Indices are evaluated apart from the result.
+          const RFailRule rule(*this, Apart());
+          for (size_t i = 1; i < node.children.size(); ++i)
+            if (!Emit(node.children[i])) return false;
+        }
+        RRealOp& op = Emit(ROP_ELEMENT, int32_t(indices) - 1, node);
         op.count = uint8_t(indices);
         op.scope = node.scope;
         op.id = node.id;
@@ -50,8 +55,8 @@ class CRealCompiler {
         if (!Emit(node.children[0])) return false;
         switch (node.id) {
           case TK_PLUS: return true;
-          case TK_MINUS: Emit(ROP_NEG, 0); return true;
-          case TK_NOT: Emit(ROP_NOT, 0); return true;
+          case TK_MINUS: Emit(ROP_NEG, 0, node); return true;
+          case TK_NOT: Emit(ROP_NOT, 0, node); return true;
           default: return false;
         }
       case NODE_BINARY: {
@@ -71,14 +76,25 @@ class CRealCompiler {
           case TK_NOT_EQUAL: op = ROP_NOT_EQUAL; break;
           default: return false;
         }
-        if (!Emit(node.children[0]) || !Emit(node.children[1])) return false;
-        Emit(op, 1);
+        if (!Emit(node.children[0])) return false;
+        {
+          // The tree evaluates the left operand into the result and the
+          // right one apart: a failure on the right leaves the left value.
+          const RFailRule rule(*this, failRule_ == kResultSpine ? height_ - 1 : failRule_);
+          if (!Emit(node.children[1])) return false;
+        }
+        Emit(op, 1, node);
         return true;
       }
       case NODE_CALL:
-        if (!PureRealCall(node) || !Emit(node.children[0])) return false;
-        Emit(ROP_CALL_REAL, 0).function = PureRealFunctionOf(BuiltinFunctionHandler(node.id));
-        return true;
+        // A pure call runs in line unless its argument holds a call that
+        // steps, which must come after the pure call's own step.
+        if (PureRealCall(node) && !HoldsCall(node.children[0])) {
+          if (!Emit(node.children[0])) return false;
+          Emit(ROP_CALL_REAL, 0, node).function = PureRealFunctionOf(BuiltinFunctionHandler(node.id));
+          return true;
+        }
+        return Call(node, ROP_CALL);
       default:
         return false;
     }
@@ -99,6 +115,7 @@ class CRealCompiler {
   };
 
   void Program(const RToken& root) {
+    allowCalls_ = true;
     Statement(root, RLoop{}, true);
     Stop(int(EStatus::Normal));
     // The slow paths lie after the program, out of the way of the fast ones.
@@ -252,6 +269,9 @@ class CRealCompiler {
       case NODE_RETURN:
         if (!Return(n, keep)) Tree(n, loop, keep);
         return;
+      case NODE_CALL:
+        if (!CallStatement(n, keep)) Tree(n, loop, keep);
+        return;
       case NODE_EXIT:
         StepAt(n);
         Stop(int(EStatus::Exit));
@@ -312,6 +332,10 @@ class CRealCompiler {
     RRealOp& statement = Emit(ROP_STATEMENT, 0);
     statement.id = n.position;
     height_ = 0;
+    // The tree reads a compound assignment's variable after its value, the
+    // byte code before it: only without calls is that the same.
+    const bool allowCalls = allowCalls_;
+    allowCalls_ = allowCalls && !arith;
     bool ok;
     if (target.kind == NODE_FIXED_VARIABLE) {
       uint8_t store;
@@ -349,6 +373,7 @@ class CRealCompiler {
         op.keep = keep;
       }
     }
+    allowCalls_ = allowCalls;
     if (!ok || height_ != 0 || code_.depth > kMaxRealStack) {
       Rollback(mark);
       return false;
@@ -369,7 +394,14 @@ class CRealCompiler {
     const int32_t guard = Here();
     Emit(ROP_STATEMENT, 0).id = n.position;
     height_ = 0;
-    if (!Emit(n.children[0]) || height_ != 1 || code_.depth > kMaxRealStack) {
+    bool ok;
+    {
+      // The tree evaluates the value into the result: what a failing call
+      // leaves there depends on where it lies.
+      const RFailRule rule(*this, keep ? kResultSpine : kResultUntouched);
+      ok = Emit(n.children[0]);
+    }
+    if (!ok || height_ != 1 || code_.depth > kMaxRealStack) {
       Rollback(mark);
       return false;
     }
@@ -377,6 +409,76 @@ class CRealCompiler {
     slows_.push_back({guard, ROP_SLOW_RETURN, &n, uint8_t(keep), 0, -1, -1, -1});
     return true;
   }
+
+  // Whether a node holds a call that is not pure.
+  static bool HoldsCall(const RToken& node) {
+    if (node.kind == NODE_CALL && !PureRealCall(node)) return true;
+    for (const RToken& child : node.children)
+      if (HoldsCall(child)) return true;
+    return false;
+  }
+
+  // A call statement of any function with real arguments; false (nothing
+  // emitted) when some argument has no fast path.
+  bool CallStatement(const RToken& n, bool keep) {
+    const RMark mark = Mark();
+    const int32_t guard = Here();
+    Emit(ROP_STATEMENT, 0).id = n.position;
+    height_ = 0;
+    if (!Call(n, ROP_CALL_STATEMENT) || height_ != 0 || code_.depth > kMaxRealStack) {
+      Rollback(mark);
+      return false;
+    }
+    code_.ops.back().keep = keep;
+    slows_.push_back({guard, ROP_SLOW_CALL, &n, uint8_t(keep), 0, Here(), -1, -1});
+    return true;
+  }
+
+  // A call of any function (not a pure one) with arguments that have fast
+  // paths: its step, the arguments, then `callOp`.
+  bool Call(const RToken& node, uint8_t callOp) {
+    if (!allowCalls_ || node.children.size() > size_t(kMaxArguments)) return false;
+    const int32_t rule = Apart();
+    RRealOp& step = Emit(ROP_CALL_STEP, 0, node);
+    step.id = node.position;
+    step.target2 = rule;
+    {
+      // Arguments are evaluated into the call's frame, apart from the result.
+      const RFailRule apart(*this, rule);
+      for (const RToken& argument : node.children)
+        if (!Emit(argument)) return false;
+    }
+    const int32_t argc = int32_t(node.children.size());
+    if (callOp == ROP_CALL) {
+      ++height_;
+      code_.depth = std::max(code_.depth, height_);
+    }
+    RRealOp& call = Emit(callOp, argc, node);
+    call.count = uint8_t(argc);
+    call.keep = callOp == ROP_CALL && failRule_ == kResultSpine;
+    call.target2 = rule;
+    return true;
+  }
+
+  // What a failing call leaves in the result of a return statement (the
+  // tree evaluates the value into the result along its left spine, every
+  // other operand apart): untouched, whatever the call left there (on the
+  // spine), or the stack entry of the topmost left operand.
+  static constexpr int32_t kResultUntouched = -1;
+  static constexpr int32_t kResultSpine = -2;
+  class RFailRule {
+   public:
+    RFailRule(CRealCompiler& compiler, int32_t rule) : compiler_(compiler), saved_(compiler.failRule_) {
+      compiler.failRule_ = rule;
+    }
+    ~RFailRule() { compiler_.failRule_ = saved_; }
+
+   private:
+    CRealCompiler& compiler_;
+    int32_t saved_;
+  };
+  // The rule for an operand evaluated apart from the result.
+  int32_t Apart() const { return failRule_ == kResultSpine ? kResultUntouched : failRule_; }
 
   void Rollback(const RMark& mark) {
     code_.ops.resize(mark.ops);
@@ -388,13 +490,20 @@ class CRealCompiler {
   std::vector<RSlow> slows_;
   std::vector<RFalseJump> falseJumps_;
   int32_t counters_ = 0;
+  bool allowCalls_ = false;  // programs only: pure code has no slow path
+  int32_t failRule_ = kResultUntouched;
 
  private:
-  // An operation that pushes one value.
-  RRealOp& Push(uint8_t op) {
+  // An operation that pushes the value of `node`.
+  RRealOp& Push(uint8_t op, const RToken& node) {
     ++height_;
     code_.depth = std::max(code_.depth, height_);
-    return Emit(op, 0);
+    return Emit(op, 0, node);
+  }
+  RRealOp& Emit(uint8_t next, int32_t pops, const RToken& node) {
+    RRealOp& op = Emit(next, pops);
+    op.node = &node;
+    return op;
   }
   // An operation that pops `pops` values more than it pushes; some fuse
   // with the operation before them.

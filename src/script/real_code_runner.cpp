@@ -1,5 +1,7 @@
 // The loop that runs real byte code (real_code.h): pure nodes for the tree
 // walker, and whole programs.
+#include <memory>
+
 #include "script/code_error.h"
 #include "script/interpreter.h"
 #include "script/interpreter_shared.h"
@@ -9,13 +11,15 @@ namespace {
 
 // The flat element of one or two indices taken from the stack (the last
 // index in `last`); false when an index is out of range.
+// The stack stays as it was when an index is out of range, for a miss.
 inline bool PopElement(int count, double last, double*& sp, int32_t& element) {
   int64_t e = RoundIndex(last);
   if (e < 0 || e >= kArrayRowLength) return false;
   if (count == 2) {
-    const int64_t row = RoundIndex(*--sp);
+    const int64_t row = RoundIndex(sp[-1]);
     if (row < 0 || row >= kArrayRowLength) return false;
     e += row * kArrayRowLength;
+    --sp;
   }
   element = int32_t(e);
   return true;
@@ -34,6 +38,57 @@ inline bool PopElement(int count, double last, double*& sp, int32_t& element) {
 // A return statement whose value has no fast path (its step taken).
 [[gnu::noinline]] EStatus ReturnValue(RCodeContext& context, const RToken& node, RValue& result) {
   return EvaluateNode(context, node.children[0], result) ? EStatus::Exit : EStatus::Error;
+}
+
+// When a call in a return statement fails, the tree has left in the
+// result what it evaluated into it so far: the call's own result (the
+// call writes there itself) or the stack entry `op.target2`.
+void FailedCallResult(const RRealOp& op, const double* values, RValue* result) {
+  if (result && op.target2 >= 0) SetReal(*result, values[op.target2]);
+}
+
+enum ECallOutcome { CALL_REAL, CALL_HELD, CALL_FAILED };
+
+// A call inside an expression; a result that is not a real is held for the
+// tree, which goes on from it.
+[[gnu::noinline]] ECallOutcome CallForReal(RCodeContext& context, const RRealOp& op, const double* args,
+                                           const double* values, RValue* result, double& acc) {
+  RValue local;
+  RValue& out = op.keep ? *result : local;
+  if (!CallWithReals(context, *op.node, args, op.count, out)) {
+    if (!op.keep) FailedCallResult(op, values, result);
+    return CALL_FAILED;
+  }
+  if (out.kind == VALUE_REAL) {
+    acc = out.real;
+    return CALL_REAL;
+  }
+  context.replay = std::make_unique<RReplay>();
+  context.replay->held = out;
+  context.replay->hasHeld = true;
+  return CALL_HELD;
+}
+
+[[gnu::noinline]] bool CallStatement(RCodeContext& context, const RRealOp& op, const double* args, RValue* result) {
+  RValue discarded;
+  return CallWithReals(context, *op.node, args, op.count, op.keep ? *result : discarded);
+}
+
+// A call statement's slow path (its statement step taken).
+[[gnu::noinline]] bool SlowCall(RCodeContext& context, const RRealOp& op, RValue* result) {
+  RValue discarded;
+  return EvaluateNode(context, *op.node, op.keep ? *result : discarded);
+}
+
+// Before a statement runs again on the tree after a miss: when a call was
+// stepped since its guard, hands over what the fast path computed.
+[[gnu::noinline]] void PrepareReplay(RCodeContext& context, const RRealOp* guard, const RRealOp* at,
+                                     const double* values) {
+  if (!context.replay) {
+    if (!CallSteppedSince(guard, at)) return;
+    context.replay = std::make_unique<RReplay>();
+  }
+  if (!BuildReplay(guard, at, values, *context.replay)) context.replay.reset();
 }
 
 // A repeat's count: false after the report when it is not a real.
@@ -73,7 +128,8 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_return, &&op_slow_return, &&op_add_k, &&op_sub_k, &&op_mul_k, &&op_unless_less,
       &&op_unless_less_equal, &&op_unless_greater, &&op_unless_greater_equal, &&op_unless_equal,
       &&op_unless_not_equal, &&op_unless_less_k, &&op_unless_less_equal_k, &&op_unless_greater_k,
-      &&op_unless_greater_equal_k, &&op_unless_equal_k, &&op_unless_not_equal_k};
+      &&op_unless_greater_equal_k, &&op_unless_equal_k, &&op_unless_not_equal_k, &&op_call_step, &&op_call,
+      &&op_call_statement, &&op_slow_call};
 #define REAL_DISPATCH() goto* kLabels[op->op]
 #define REAL_CASE(name, code) name:
 #else
@@ -153,12 +209,12 @@ dispatch:
     acc = *--sp / acc;
     REAL_NEXT();
   REAL_CASE(op_div, ROP_DIV)
+    if (!RealBinary(TK_DIV, sp[-1], acc, acc)) goto miss;
     --sp;
-    if (!RealBinary(TK_DIV, *sp, acc, acc)) goto miss;
     REAL_NEXT();
   REAL_CASE(op_mod, ROP_MOD)
+    if (!RealBinary(TK_MOD, sp[-1], acc, acc)) goto miss;
     --sp;
-    if (!RealBinary(TK_MOD, *sp, acc, acc)) goto miss;
     REAL_NEXT();
 // A comparison over the two top entries, one that jumps unless it holds,
 // and one of the top against k that jumps unless it holds.
@@ -245,13 +301,14 @@ dispatch:
     slot = &ScriptState().argumentSlots[op->id];
     goto store;
   REAL_CASE(op_set_element, ROP_SET_ELEMENT) {
-    const double v = acc;
-    const double last = *--sp;
-    if (!PopElement(op->count, last, sp, element)) goto miss;
+    // The value is the top, the indices lie below it; nothing is popped
+    // before the store cannot miss any more.
+    double* below = sp - 1;
+    if (!PopElement(op->count, *below, below, element)) goto miss;
     vars = op->scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, op->scope, op->id);
     if (!vars) goto miss;
     slot = &vars->ElementSlot(op->id, element, op->hint);
-    acc = v;
+    sp = below;
     goto store;
   }
   REAL_CASE(op_tree, ROP_TREE) {
@@ -267,18 +324,54 @@ dispatch:
       default: return int(status);
     }
   }
-  REAL_CASE(op_slow_assign, ROP_SLOW_ASSIGN)
-    if ((op->keep ? ExecuteAssignment(context, *op->node, *result) : DiscardingStatement(context, *op->node, true)) ==
-        EStatus::Error)
-      return int(EStatus::Error);
+  // The slow paths end the hand-over of a miss after a call.
+  REAL_CASE(op_slow_assign, ROP_SLOW_ASSIGN) {
+    const EStatus status =
+        op->keep ? ExecuteAssignment(context, *op->node, *result) : DiscardingStatement(context, *op->node, true);
+    context.replay.reset();
+    if (status == EStatus::Error) return int(EStatus::Error);
     REAL_GOTO(op->target);
+  }
   REAL_CASE(op_slow_condition, ROP_SLOW_CONDITION) {
     bool error = false;
     const bool yes = EvaluateCondition(context, *op->node,
                                        op->count ? "Boolean expression expected" : "Expression expected", error);
+    context.replay.reset();
     if (error) return int(EStatus::Error);
     REAL_GOTO(yes ? op->target : op->target2);
   }
+  REAL_CASE(op_slow_call, ROP_SLOW_CALL) {
+    const bool ok = SlowCall(context, *op, result);
+    context.replay.reset();
+    if (!ok) return int(EStatus::Error);
+    REAL_GOTO(op->target);
+  }
+  REAL_CASE(op_call_step, ROP_CALL_STEP)
+    if (!StepAt(context, op->id)) {
+      *sp = acc;
+      FailedCallResult(*op, stack + 1, result);
+      return int(EStatus::Error);
+    }
+    REAL_NEXT();
+  REAL_CASE(op_call, ROP_CALL) {
+    // The arguments lie from the bottom up ending with the top; the result
+    // replaces them.
+    *sp = acc;
+    sp += 1 - op->count;
+    switch (CallForReal(context, *op, sp, stack + 1, result, acc)) {
+      case CALL_REAL: REAL_NEXT();
+      case CALL_FAILED: return int(EStatus::Error);
+      case CALL_HELD: break;
+    }
+    ++op;
+    goto miss;
+  }
+  REAL_CASE(op_call_statement, ROP_CALL_STATEMENT)
+    *sp = acc;
+    sp -= op->count;
+    if (!CallStatement(context, *op, sp + 1, result)) return int(EStatus::Error);
+    acc = *sp;
+    REAL_NEXT();
   REAL_CASE(op_repeat, ROP_REPEAT)
     if (!RepeatCount(context, *op->node, counters[op->id])) return int(EStatus::Error);
     REAL_NEXT();
@@ -289,15 +382,22 @@ dispatch:
     REAL_NEXT();
   REAL_CASE(op_stop, ROP_STOP)
     return op->count;
-  REAL_CASE(op_call_real, ROP_CALL_REAL)
+  REAL_CASE(op_call_real, ROP_CALL_REAL) {
     // A call takes a step: with a budget, the tree counts it.
-    if (ScriptState().stepBudget >= 0 || !op->function(acc, acc)) goto miss;
+    double v;
+    if (ScriptState().stepBudget >= 0 || !op->function(acc, v)) goto miss;
+    acc = v;
     REAL_NEXT();
+  }
   REAL_CASE(op_return, ROP_RETURN)
     if (op->keep) SetReal(*result, acc);
     return int(EStatus::Exit);
-  REAL_CASE(op_slow_return, ROP_SLOW_RETURN)
-    return int(op->keep ? ReturnValue(context, *op->node, *result) : DiscardingStatement(context, *op->node, true));
+  REAL_CASE(op_slow_return, ROP_SLOW_RETURN) {
+    const EStatus status =
+        op->keep ? ReturnValue(context, *op->node, *result) : DiscardingStatement(context, *op->node, true);
+    context.replay.reset();
+    return int(status);
+  }
 #if !defined(__GNUC__)
   }
 #endif
@@ -314,8 +414,11 @@ store:
 miss:
   // A pure node's code has no slow path; a statement's runs it on the tree
   // from the start, which its fast path has not changed.
+  // After a call it is run again with the values computed so far.
   if (!guard) return kRealMiss;
   ++guard->hint;
+  *sp = acc;
+  PrepareReplay(context, guard, op, stack + 1);
   sp = stack;
   REAL_GOTO(guard->target);
 #undef REAL_CASE

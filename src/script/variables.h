@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/script_state.h"
@@ -12,6 +13,7 @@
 
 class CInstance;
 class CCode;
+struct RToken;
 class CStream;
 
 // Ids 0..499 are built-in variables; user names get 100000 + n.
@@ -76,6 +78,22 @@ bool InstanceSetVariable(CInstance* instance, int32_t id, int32_t element, const
 std::unique_ptr<CVariableList> AcquireLocals();
 void ReleaseLocals(std::unique_ptr<CVariableList> list);
 
+// The values a statement's fast path had computed when it missed after a
+// call: the tree runs the statement again taking those sub-expressions'
+// values from here instead of evaluating them a second time, and takes no
+// second step for calls whose step was taken.
+struct RReplay {
+  // Takes the value of `node` when it was computed already.
+  bool Take(const RToken& node, RValue& out);
+  // Whether the step of the call `node` was taken already (once).
+  bool TakeStep(const RToken& node);
+
+  std::vector<std::pair<const RToken*, RValue>> values;
+  std::vector<const RToken*> stepped;
+  RValue held;  // the result of the call that missed, when it was not a real
+  bool hasHeld = false;
+};
+
 // The context of one run of a piece of code; `with` changes self and other.
 struct RCodeContext {
   CInstance* self = nullptr;
@@ -83,6 +101,7 @@ struct RCodeContext {
   CVariableList* selfVars = nullptr;      // self's variable list, kept with self
   std::unique_ptr<CVariableList> locals;  // taken by the first write to a local
   const CCode* code = nullptr;
+  std::unique_ptr<RReplay> replay;  // while a statement runs again after a miss
 
   RCodeContext() = default;
   RCodeContext(const RCodeContext&) = delete;

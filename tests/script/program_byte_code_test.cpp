@@ -2,9 +2,13 @@
 // game can see: the result, the first error and its position, the variables
 // left behind, what was written to the debug output, and where a step
 // budget runs out.
+#include <memory>
 #include <string>
 
+#include "gamedata/script.h"
+#include "gamedata/shell_records.h"
 #include "script/interpreter.h"
+#include "script/scripts.h"
 #include "testing/code_fixture.h"
 
 namespace {
@@ -159,5 +163,89 @@ TEST_F(ProgramByteCodeTest, AStepBudgetRunsOutAtTheSameStatement) {
   };
   for (const char* program : programs)
     for (int64_t budget : {1, 2, 3, 5, 8, 13, 57, 100})
+      ExpectSame(program, budget);
+}
+
+// Calls run by the byte code have effects, so a statement that misses after
+// one is handed to the tree with what was computed: no call is made twice,
+// no variable read again, and what the tree leaves in the result when a
+// call fails is the same.
+class ProgramCallsTest : public ProgramByteCodeTest {
+ protected:
+  void SetUp() override {
+    ProgramByteCodeTest::SetUp();
+    SetScripts(&scripts);
+    const char* const kScripts[][2] = {
+        {"num", "return argument0 * 2"},
+        {"str", "return \"s\" + string(argument0)"},
+        {"either", "if (argument0 > 2) return \"big\"; return argument0"},
+        {"bump", "global.count += 1; return global.count"},
+        {"tick", "ticks += 1; return ticks"},
+        {"fail", "return undefined_variable"},
+        {"set_a", "a = argument0; return 1"},
+        {"swap_args", "argument0 = 99; return argument0"},
+        {"early", "if (argument0) exit; return 3"},
+        {"fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)"},
+    };
+    for (const auto& script : kScripts) {
+      auto s = std::make_unique<CScript>();
+      s->source = script[1];
+      scripts.Add(std::move(s), script[0]);
+    }
+    ASSERT_TRUE(CompileScripts());
+  }
+  void TearDown() override {
+    SetScripts(nullptr);
+    ProgramByteCodeTest::TearDown();
+  }
+  ResourceList<CScript> scripts;
+};
+
+TEST_F(ProgramCallsTest, AgreesWithTheTree) {
+  const char* const programs[] = {
+      "global.count = 0; x = bump() + bump() * 2; return x * 100 + global.count",
+      "global.count = 0; x = num(3) + str(bump()); return x",
+      "ticks = 0; x = str(tick()) + str(tick()); return x + string(ticks)",
+      "ticks = 0; x = tick() + str(tick())",
+      "ticks = 0; s = \"q\"; if (tick() + num(s)) x = 1",
+      "x = str(1) + str(2); y = 3 * str(4); return x + y",
+      "global.count = 0; b = \"t\"; x = bump() + b",
+      "global.count = 0; s = \"q\"; x = num(bump()) + num(s)",
+      "a = 1; x = a + set_a(5) + a; return x * 10 + a",
+      "a = 1; a[set_a(2)] = a + set_a(3); return a[1] * 100 + a",
+      "global.count = 0; n = 0; while (bump() < 5) n += 1; return n * 100 + global.count",
+      "global.count = 0; do n = bump() until (either(n) == \"big\") return n",
+      "if (either(1)) a = 1; if (either(5)) b = 1",
+      "global.count = 0; bump(); bump(); str(3); return global.count",
+      "str(3)",
+      "global.count = 0; for (i = 0; i < 3; bump()) i += 1; return global.count",
+      "x = swap_args(1) + swap_args(2) * 1000 + early(1) + early(0) * 10; return x",
+      "g[bump(), bump()] = 3; return g[1, 2]",
+      "return fib(12) + min(num(2), 7) + max(1, abs(-3))",
+      "for (i = 0; i < 12; i += 1) v = either(i mod 5); return v",
+      "show_debug_message(num(2) + 1); return string(num(4))",
+      // what a failing call leaves in the result of a return
+      "x = 7; return num(1) + fail()",
+      "x = 7; return fail() + 1",
+      "x = 7; return -fail()",
+      "x = 7; return num(1) * (2 + fail())",
+      "x = 7; return num(num(fail()))",
+      "x = 7; return (x + 1) + num(g[fail()])",
+      "x = 7; y = num(fail())",
+      "x = 7; if (num(fail())) x = 8",
+  };
+  for (const char* program : programs) ExpectSame(program);
+}
+
+TEST_F(ProgramCallsTest, AStepBudgetRunsOutAtTheSameCall) {
+  const char* const programs[] = {
+      "for (i = 0; true; i += 1) { x = num(i) + num(num(i)) }",
+      "for (i = 0; true; i += 1) { if (num(i) > num(fib(3))) bump() }",
+      "global.count = 0; while (true) return str(bump()) + num(bump())",
+      "x = 7; while (true) return num(1) + num(2)",
+      "x = 7; while (true) return 5 + num(num(2))",
+  };
+  for (const char* program : programs)
+    for (int64_t budget : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 57})
       ExpectSame(program, budget);
 }
