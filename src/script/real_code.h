@@ -78,6 +78,9 @@ enum ERealOp : uint8_t {
 };
 
 struct RRealOp {
+  // Where the loop's code for the operation lies, filled in on the first
+  // run: the loop jumps there without a table.
+  mutable const void* label = nullptr;
   uint8_t op = ROP_END;
   uint8_t count = 0;      // ROP_ELEMENT, ROP_SET_ELEMENT: the number of indices (1 or 2); ROP_STOP: the status;
                           // calls: the number of arguments;
@@ -103,6 +106,7 @@ struct CRealCode {
   std::vector<RRealOp> ops;
   int32_t depth = 0;  // the deepest stack the code needs
   int32_t counters = 0;  // programs: the repeat counters
+  mutable bool threaded = false;  // the operations' labels are filled in
 };
 
 // The deepest stack a piece of real code may use; a deeper node keeps the

@@ -52,7 +52,7 @@ enum ECallOutcome { CALL_REAL, CALL_HELD, CALL_FAILED };
 // A call inside an expression; a result that is not a real is held for the
 // tree, which goes on from it.
 [[gnu::noinline]] ECallOutcome CallForReal(RCodeContext& context, const RRealOp& op, const double* args,
-                                           const double* values, RValue* result, double& acc) {
+                                           const double* values, RValue* result, double& value) {
   RValue local;
   RValue& out = op.keep ? *result : local;
   if (!CallWithReals(context, *op.node, args, op.count, out)) {
@@ -60,7 +60,7 @@ enum ECallOutcome { CALL_REAL, CALL_HELD, CALL_FAILED };
     return CALL_FAILED;
   }
   if (out.kind == VALUE_REAL) {
-    acc = out.real;
+    value = out.real;
     return CALL_REAL;
   }
   context.replay = std::make_unique<RReplay>();
@@ -112,11 +112,15 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
   double acc = 0.0;    // the top of the stack
   const RRealOp* const base = code.ops.data();
   const RRealOp* op = base;
-  const RRealOp* guard = nullptr;  // the statement or condition whose slow path takes a miss
+  // The statement or condition whose slow path takes a miss. Only misses
+  // read it, so it is kept in memory, leaving the registers that survive
+  // calls to the operation pointer and the stack.
+  const RRealOp* volatile guard = nullptr;
   const RValue* p;
   CVariableList* vars;
   RValue* slot;
   int32_t element;
+  double real;
 #if defined(__GNUC__)
   static const void* const kLabels[ROP_COUNT] = {
       &&op_const, &&op_local, &&op_self, &&op_unqualified, &&op_global, &&op_other, &&op_argument,
@@ -130,7 +134,11 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_unless_not_equal, &&op_unless_less_k, &&op_unless_less_equal_k, &&op_unless_greater_k,
       &&op_unless_greater_equal_k, &&op_unless_equal_k, &&op_unless_not_equal_k, &&op_call_step, &&op_call,
       &&op_call_statement, &&op_slow_call};
-#define REAL_DISPATCH() goto* kLabels[op->op]
+  if (!code.threaded) [[unlikely]] {
+    for (const RRealOp& o : code.ops) o.label = kLabels[o.op];
+    code.threaded = true;
+  }
+#define REAL_DISPATCH() goto* op->label
 #define REAL_CASE(name, code) name:
 #else
 #define REAL_DISPATCH() goto dispatch
@@ -209,11 +217,13 @@ dispatch:
     acc = *--sp / acc;
     REAL_NEXT();
   REAL_CASE(op_div, ROP_DIV)
-    if (!RealBinary(TK_DIV, sp[-1], acc, acc)) goto miss;
+    if (!RealBinary(TK_DIV, sp[-1], acc, real)) goto miss;
+    acc = real;
     --sp;
     REAL_NEXT();
   REAL_CASE(op_mod, ROP_MOD)
-    if (!RealBinary(TK_MOD, sp[-1], acc, acc)) goto miss;
+    if (!RealBinary(TK_MOD, sp[-1], acc, real)) goto miss;
+    acc = real;
     --sp;
     REAL_NEXT();
 // A comparison over the two top entries, one that jumps unless it holds,
@@ -356,10 +366,12 @@ dispatch:
   REAL_CASE(op_call, ROP_CALL) {
     // The arguments lie from the bottom up ending with the top; the result
     // replaces them.
+    // (The top goes through `real`: were its address taken, it could not stay
+    // in a register anywhere in the loop.)
     *sp = acc;
     sp += 1 - op->count;
-    switch (CallForReal(context, *op, sp, stack + 1, result, acc)) {
-      case CALL_REAL: REAL_NEXT();
+    switch (CallForReal(context, *op, sp, stack + 1, result, real)) {
+      case CALL_REAL: acc = real; REAL_NEXT();
       case CALL_FAILED: return int(EStatus::Error);
       case CALL_HELD: break;
     }
@@ -384,9 +396,8 @@ dispatch:
     return op->count;
   REAL_CASE(op_call_real, ROP_CALL_REAL) {
     // A call takes a step: with a budget, the tree counts it.
-    double v;
-    if (ScriptState().stepBudget >= 0 || !op->function(acc, v)) goto miss;
-    acc = v;
+    if (ScriptState().stepBudget >= 0 || !op->function(acc, real)) goto miss;
+    acc = real;
     REAL_NEXT();
   }
   REAL_CASE(op_return, ROP_RETURN)
@@ -416,11 +427,12 @@ miss:
   // from the start, which its fast path has not changed.
   // After a call it is run again with the values computed so far.
   if (!guard) return kRealMiss;
-  ++guard->hint;
+  const RRealOp* const missed = guard;
+  ++missed->hint;
   *sp = acc;
-  PrepareReplay(context, guard, op, stack + 1);
+  PrepareReplay(context, missed, op, stack + 1);
   sp = stack;
-  REAL_GOTO(guard->target);
+  REAL_GOTO(missed->target);
 #undef REAL_CASE
 #undef REAL_NEXT
 #undef REAL_GOTO
