@@ -63,6 +63,29 @@ enum ERealOp : uint8_t {
   ROP_UNLESS_EQUAL, ROP_UNLESS_NOT_EQUAL,                                                // `target` unless
   ROP_UNLESS_LESS_K, ROP_UNLESS_LESS_EQUAL_K, ROP_UNLESS_GREATER_K, ROP_UNLESS_GREATER_EQUAL_K,  // pop one,
   ROP_UNLESS_EQUAL_K, ROP_UNLESS_NOT_EQUAL_K,                                                      // against k
+  ROP_MOD_K,  // the top mod k: pops 1, pushes 1
+  // Operations fused with reads of local variables (`_L`: the local `id`;
+  // `_LL`: the locals `id` and `id2`), of an element whose one index is a
+  // local (`_EL`: variable `id` of `scope` at the local `id2`), and with the
+  // store that ends a statement. Each misses before it changes anything.
+  ROP_LOCAL_ADD_K,                                // push local id + k: pops 0, pushes 1
+  ROP_ADD_L, ROP_SUB_L, ROP_MUL_L, ROP_DIVIDE_L,  // the top op local id: pops 1, pushes 1
+  ROP_LESS_L, ROP_LESS_EQUAL_L, ROP_GREATER_L, ROP_GREATER_EQUAL_L,  // the top compared with local id:
+  ROP_EQUAL_L, ROP_NOT_EQUAL_L,                                      // pops 1, pushes 1
+  ROP_UNLESS_LESS_L, ROP_UNLESS_LESS_EQUAL_L, ROP_UNLESS_GREATER_L, ROP_UNLESS_GREATER_EQUAL_L,  // pops 1, pushes 0;
+  ROP_UNLESS_EQUAL_L, ROP_UNLESS_NOT_EQUAL_L,  // to `target` unless the top compared with local id holds
+  ROP_UNLESS_LESS_LL, ROP_UNLESS_LESS_EQUAL_LL, ROP_UNLESS_GREATER_LL, ROP_UNLESS_GREATER_EQUAL_LL,  // pops 0, pushes 0;
+  ROP_UNLESS_EQUAL_LL, ROP_UNLESS_NOT_EQUAL_LL,  // to `target` unless local id compared with local id2 holds
+  ROP_UNLESS_LESS_LK, ROP_UNLESS_LESS_EQUAL_LK, ROP_UNLESS_GREATER_LK, ROP_UNLESS_GREATER_EQUAL_LK,  // pops 0, pushes 0;
+  ROP_UNLESS_EQUAL_LK, ROP_UNLESS_NOT_EQUAL_LK,  // to `target` unless local id compared with k holds
+  ROP_ELEMENT_L,                       // push the element: pops 0, pushes 1
+  ROP_ADD_EL, ROP_SUB_EL, ROP_MUL_EL,  // the top op the element: pops 1, pushes 1
+  ROP_INC_LOCAL,  // local id += k (`keep`: also into the result): pops 0, pushes 0
+  ROP_ADD_SET_LOCAL, ROP_SUB_SET_LOCAL, ROP_MUL_SET_LOCAL, ROP_DIVIDE_SET_LOCAL,  // the two top entries' sum (...)
+                                                                                  // into local id: pops 2, pushes 0
+  ROP_SET_ELEMENT_L,        // pop into the element (id of `scope` at local id2): pops 1, pushes 0
+  ROP_ELEMENT_L_SET_LOCAL,  // the element (id of `scope` at local id2) into local id3: pops 0, pushes 0
+  ROP_LOCAL_SET_ELEMENT_L,  // local id3 into the element (id of `scope` at local id2): pops 0, pushes 0
   ROP_COUNT
 };
 
@@ -77,8 +100,15 @@ struct RRealOp {
                              // statements: how often their fast path missed
   int32_t target = -1;    // jumps and statements: an operation index
   int32_t target2 = -1;
-  double k = 0.0;         // ROP_CONST
-  const RToken* node = nullptr;  // tree statements and slow paths
+  int32_t id2 = 0;        // fused operations: a second and a third variable id
+  int32_t id3 = 0;
+  mutable int32_t hint2 = 0;  // their positions last found, as `hint`
+  mutable int32_t hint3 = 0;
+  double k = 0.0;         // ROP_CONST and the operations with a constant
+  // Tree statements and slow paths: the node they run. Every operation that
+  // pushes or replaces the top: the node whose value it leaves there (for a
+  // fused one, the outermost node it does).
+  const RToken* node = nullptr;
   bool (*function)(double x, double& result) = nullptr;  // ROP_CALL_REAL
 };
 

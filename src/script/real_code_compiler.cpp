@@ -17,10 +17,13 @@ class CRealCompiler {
 
   bool Emit(const RToken& node) {
     switch (node.kind) {
-      case NODE_CONSTANT:
+      case NODE_CONSTANT: {
         if (node.value.kind != VALUE_REAL) return false;
-        Push(ROP_CONST).k = node.value.real;
+        RRealOp& op = Push(ROP_CONST);
+        op.k = node.value.real;
+        op.node = &node;
         return true;
+      }
       case NODE_FIXED_VARIABLE: {
         uint8_t op;
         switch (node.fast) {
@@ -32,7 +35,9 @@ class CRealCompiler {
           case FAST_ARGUMENT: op = ROP_ARGUMENT; break;
           default: return false;
         }
-        Push(op).id = op == ROP_ARGUMENT ? node.slot : node.id;
+        RRealOp& read = Push(op);
+        read.id = op == ROP_ARGUMENT ? node.slot : node.id;
+        read.node = &node;
         return true;
       }
       case NODE_VARIABLE: {
@@ -44,14 +49,15 @@ class CRealCompiler {
         op.count = uint8_t(indices);
         op.scope = node.scope;
         op.id = node.id;
+        op.node = &node;
         return true;
       }
       case NODE_UNARY:
         if (!Emit(node.children[0])) return false;
         switch (node.id) {
           case TK_PLUS: return true;
-          case TK_MINUS: Emit(ROP_NEG, 0); return true;
-          case TK_NOT: Emit(ROP_NOT, 0); return true;
+          case TK_MINUS: Emit(ROP_NEG, 0).node = &node; return true;
+          case TK_NOT: Emit(ROP_NOT, 0).node = &node; return true;
           default: return false;
         }
       case NODE_BINARY: {
@@ -72,19 +78,23 @@ class CRealCompiler {
           default: return false;
         }
         if (!Emit(node.children[0]) || !Emit(node.children[1])) return false;
-        Emit(op, 1);
+        Emit(op, 1).node = &node;
         return true;
       }
-      case NODE_CALL:
+      case NODE_CALL: {
         if (!PureRealCall(node) || !Emit(node.children[0])) return false;
-        Emit(ROP_CALL_REAL, 0).function = PureRealFunctionOf(BuiltinFunctionHandler(node.id));
+        RRealOp& op = Emit(ROP_CALL_REAL, 0);
+        op.function = PureRealFunctionOf(BuiltinFunctionHandler(node.id));
+        op.node = &node;
         return true;
+      }
       default:
         return false;
     }
   }
 
   bool Finish() {
+    Combine(0);
     Emit(ROP_END, 0);
     return code_.depth <= kMaxRealStack;
   }
@@ -177,8 +187,7 @@ class CRealCompiler {
         if (!Assignment(n, keep)) Tree(n, loop, keep);
         return;
       case NODE_IF: {
-        StepAt(n);
-        const int32_t jumpFalse = Condition(n.children[0], false);
+        const int32_t jumpFalse = Condition(n.children[0], false, n.position);
         Statement(n.children[1], loop, keep);
         if (n.children.size() > 2) {
           const int32_t jumpEnd = Jump(ROP_JUMP);
@@ -273,17 +282,26 @@ class CRealCompiler {
   // A condition: its fast path and a jump taken when it is false (returned,
   // for the caller to patch); the fast path goes on when it is true. A
   // condition without one runs on the tree in line.
-  int32_t Condition(const RToken& expr, bool loopMessage) {
+  // `step`: the position of the statement (an if) to take a step at first,
+  // -1 for none.
+  int32_t Condition(const RToken& expr, bool loopMessage, int32_t step = -1) {
     const RMark mark = Mark();
     const int32_t guard = Here();
-    Emit(ROP_GUARD, 0);
+    // The step and the guard in one where no jump lands between them.
+    if (step >= 0)
+      Emit(ROP_STATEMENT, 0).id = step;
+    else
+      Emit(ROP_GUARD, 0);
     height_ = 0;
     if (Emit(expr) && height_ == 1 && code_.depth <= kMaxRealStack) {
-      const int32_t jumpFalse = Jump(ROP_JUMP_FALSE);
+      Jump(ROP_JUMP_FALSE);
+      Combine(size_t(guard) + 1);
+      const int32_t jumpFalse = Here() - 1;
       slows_.push_back({guard, ROP_SLOW_CONDITION, &expr, 1, uint8_t(loopMessage), Here(), -1, jumpFalse});
       return jumpFalse;
     }
     Rollback(mark);
+    if (step >= 0) Emit(ROP_STEP, 0).id = step;
     RRealOp& op = Emit(ROP_SLOW_CONDITION, 0);
     op.node = &expr;
     op.count = uint8_t(loopMessage);
@@ -336,16 +354,20 @@ class CRealCompiler {
     } else {
       // An element: its indices for the store, for a compound assignment
       // the element's value, then the value.
+      // A single index in a local is read by the store itself.
       const size_t indices = target.children.size() - 1;
       ok = target.kind == NODE_VARIABLE && target.fast == FAST_ELEMENT && indices >= 1 && indices <= 2;
-      for (size_t i = 1; ok && i < target.children.size(); ++i) ok = Emit(target.children[i]);
+      const bool localIndex = ok && indices == 1 && target.children[1].kind == NODE_FIXED_VARIABLE &&
+                              target.children[1].fast == FAST_LOCAL_VAR;
+      for (size_t i = 1; ok && !localIndex && i < target.children.size(); ++i) ok = Emit(target.children[i]);
       ok = ok && (!arith || Emit(target)) && Emit(value);
       if (ok) {
         if (arith) Emit(arith, 1);
-        RRealOp& op = Emit(ROP_SET_ELEMENT, int32_t(indices) + 1);
+        RRealOp& op = localIndex ? Emit(ROP_SET_ELEMENT_L, 1) : Emit(ROP_SET_ELEMENT, int32_t(indices) + 1);
         op.count = uint8_t(indices);
         op.scope = target.scope;
         op.id = target.id;
+        if (localIndex) op.id2 = target.children[1].id;
         op.keep = keep;
       }
     }
@@ -353,6 +375,7 @@ class CRealCompiler {
       Rollback(mark);
       return false;
     }
+    Combine(size_t(guard) + 1);
     slows_.push_back({guard, ROP_SLOW_ASSIGN, &n, uint8_t(keep), 0, Here(), -1, -1});
     return true;
   }
@@ -373,6 +396,7 @@ class CRealCompiler {
       Rollback(mark);
       return false;
     }
+    Combine(size_t(guard) + 1);
     Emit(ROP_RETURN, 1).keep = keep;
     slows_.push_back({guard, ROP_SLOW_RETURN, &n, uint8_t(keep), 0, -1, -1, -1});
     return true;
@@ -433,6 +457,7 @@ class CRealCompiler {
         case ROP_ADD: return ROP_ADD_K;
         case ROP_SUB: return ROP_SUB_K;
         case ROP_MUL: return ROP_MUL_K;
+        case ROP_MOD: return ROP_MOD_K;
         default: return last;
       }
     }
@@ -440,6 +465,99 @@ class CRealCompiler {
     return last;
   }
   static bool IsComparison(uint8_t op) { return op >= ROP_LESS && op <= ROP_NOT_EQUAL; }
+  static bool IsArithmetic(uint8_t op) { return op >= ROP_ADD && op <= ROP_DIVIDE; }
+
+  // Fuses the neighbours in ops [from, end) that one operation does
+  // together, the first pair first (the inner operations of an expression
+  // before the outer ones), until no pair is left. The range is one
+  // statement's expression and store, where no jump lands; its stack effect
+  // stays the same.
+  void Combine(size_t from) {
+    std::vector<RRealOp>& ops = code_.ops;
+    for (size_t i = from; i + 1 < ops.size();) {
+      if (Pair(ops[i], ops[i + 1])) {
+        ops.erase(ops.begin() + std::ptrdiff_t(i) + 1);
+        i = from;
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  // Makes `a` do `a` then `b` when one operation does both.
+  static bool Pair(RRealOp& a, const RRealOp& b) {
+    // The local read is the operand on top, which `b` consumes.
+    if (a.op == ROP_LOCAL) {
+      uint8_t fused = ROP_COUNT;
+      if (IsArithmetic(b.op)) fused = uint8_t(ROP_ADD_L + (b.op - ROP_ADD));
+      if (IsComparison(b.op)) fused = uint8_t(ROP_LESS_L + (b.op - ROP_LESS));
+      if (b.op >= ROP_UNLESS_LESS && b.op <= ROP_UNLESS_NOT_EQUAL) {
+        fused = uint8_t(ROP_UNLESS_LESS_L + (b.op - ROP_UNLESS_LESS));
+      } else if (b.op >= ROP_UNLESS_LESS_K && b.op <= ROP_UNLESS_NOT_EQUAL_K) {
+        // The local is the left operand, the constant the right.
+        fused = uint8_t(ROP_UNLESS_LESS_LK + (b.op - ROP_UNLESS_LESS_K));
+        a.k = b.k;
+      } else if (b.op >= ROP_UNLESS_LESS_L && b.op <= ROP_UNLESS_NOT_EQUAL_L) {
+        fused = uint8_t(ROP_UNLESS_LESS_LL + (b.op - ROP_UNLESS_LESS_L));
+        a.id2 = b.id;
+        a.hint2 = b.hint;
+      } else if (b.op == ROP_ADD_K || b.op == ROP_SUB_K) {
+        // x - k is x + -k exactly.
+        fused = ROP_LOCAL_ADD_K;
+        a.k = b.op == ROP_ADD_K ? b.k : -b.k;
+      } else if (b.op == ROP_ELEMENT && b.count == 1) {
+        fused = ROP_ELEMENT_L;
+        a.id2 = a.id;
+        a.hint2 = a.hint;
+        a.scope = b.scope;
+        a.id = b.id;
+        a.hint = b.hint;
+      } else if (b.op == ROP_SET_ELEMENT_L) {
+        fused = ROP_LOCAL_SET_ELEMENT_L;
+        a.id3 = a.id;
+        a.hint3 = a.hint;
+        a.scope = b.scope;
+        a.id = b.id;
+        a.hint = b.hint;
+        a.id2 = b.id2;
+        a.hint2 = b.hint2;
+        a.keep = b.keep;
+      }
+      if (fused == ROP_COUNT) return false;
+      a.op = fused;
+      a.target = b.target;
+      if (b.node) a.node = b.node;
+      return true;
+    }
+    if (a.op == ROP_ELEMENT_L) {
+      if (b.op == ROP_ADD || b.op == ROP_SUB || b.op == ROP_MUL) {
+        a.op = uint8_t(ROP_ADD_EL + (b.op - ROP_ADD));
+        a.node = b.node;
+        return true;
+      }
+      if (b.op == ROP_SET_LOCAL) {
+        a.op = ROP_ELEMENT_L_SET_LOCAL;
+        a.id3 = b.id;
+        a.hint3 = b.hint;
+        a.keep = b.keep;
+        return true;
+      }
+      return false;
+    }
+    if (IsArithmetic(a.op) && b.op == ROP_SET_LOCAL) {
+      a.op = uint8_t(ROP_ADD_SET_LOCAL + (a.op - ROP_ADD));
+      a.id = b.id;
+      a.hint = b.hint;
+      a.keep = b.keep;
+      return true;
+    }
+    if (a.op == ROP_LOCAL_ADD_K && b.op == ROP_SET_LOCAL && b.id == a.id) {
+      a.op = ROP_INC_LOCAL;
+      a.keep = b.keep;
+      return true;
+    }
+    return false;
+  }
 
   CRealCode& code_;
   int32_t height_ = 0;

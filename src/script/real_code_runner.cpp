@@ -7,18 +7,94 @@
 
 namespace {
 
-// The flat element of one or two indices taken from the stack (the last
-// index in `last`); false when an index is out of range.
-inline bool PopElement(int count, double last, double*& sp, int32_t& element) {
+// The helpers of the loop are always in line: a call would keep the top of
+// the stack and their results in memory.
+#define REAL_INLINE [[gnu::always_inline]] inline
+
+// The flat element of one or two indices on the stack (the last index in
+// `last`, an earlier one at sp[-1]); false when an index is out of range.
+// The stack is left alone: the caller pops once nothing can miss any more.
+REAL_INLINE bool ElementIndex(int count, double last, const double* sp, int32_t& element) {
   int64_t e = RoundIndex(last);
   if (e < 0 || e >= kArrayRowLength) return false;
   if (count == 2) {
-    const int64_t row = RoundIndex(*--sp);
+    const int64_t row = RoundIndex(sp[-1]);
     if (row < 0 || row >= kArrayRowLength) return false;
     e += row * kArrayRowLength;
   }
   element = int32_t(e);
   return true;
+}
+
+// A local variable holding a real; null when there is none or it is not a
+// real.
+REAL_INLINE RValue* LocalReal(RCodeContext& context, int32_t id, int32_t& hint) {
+  CVariableList* const vars = context.locals.get();
+  RValue* const p = vars ? vars->LookupPlain(id, hint) : nullptr;
+  return p && p->kind == VALUE_REAL ? p : nullptr;
+}
+REAL_INLINE bool LocalReal(RCodeContext& context, int32_t id, int32_t& hint, double& out) {
+  const RValue* const p = LocalReal(context, id, hint);
+  if (!p) return false;
+  out = p->real;
+  return true;
+}
+
+// A new local variable (the first write to it).
+[[gnu::noinline]] RValue& NewLocal(RCodeContext& context, int32_t id, int32_t& hint) {
+  return context.Locals().PlainSlot(id, hint);
+}
+// A local variable's storage, created when missing.
+REAL_INLINE RValue& LocalSlot(RCodeContext& context, int32_t id, int32_t& hint) {
+  if (CVariableList* const vars = context.locals.get())
+    if (RValue* const p = vars->LookupPlain(id, hint)) return *p;
+  return NewLocal(context, id, hint);
+}
+
+// The real in an element; false when the list, the variable or the element
+// is missing or it is not a real.
+REAL_INLINE bool ElementReal(RCodeContext& context, int32_t scope, int32_t id, int32_t& hint, int32_t element,
+                        double& out) {
+  CVariableList* const vars = ElementVariables(context, scope, id);
+  const RVariable* const var = vars ? vars->FindHinted(id, hint) : nullptr;
+  if (!var) return false;
+  const RValue* p;
+  if (element > 0 && element < kArrayRowLength && var->rows && !var->rows->empty()) {
+    // One-row arrays (the common kind) without the split into row and
+    // column.
+    const std::vector<RValue>& row = var->rows->front();
+    p = size_t(element) < row.size() ? &row[size_t(element)] : nullptr;
+  } else {
+    p = CVariableList::ElementOf(*var, element);
+  }
+  if (!p || p->kind != VALUE_REAL) return false;
+  out = p->real;
+  return true;
+}
+
+// The element an operation names by variable `id` of its scope at the
+// local `id2` (the `_EL` operations); false when the index is missing, not
+// a real or out of range.
+REAL_INLINE bool LocalIndex(RCodeContext& context, const RRealOp& op, int32_t& element) {
+  double index;
+  if (!LocalReal(context, op.id2, op.hint2, index)) return false;
+  const int64_t e = RoundIndex(index);
+  if (e < 0 || e >= kArrayRowLength) return false;
+  element = int32_t(e);
+  return true;
+}
+REAL_INLINE bool IndexedReal(RCodeContext& context, const RRealOp& op, double& out) {
+  int32_t element;
+  return LocalIndex(context, op, element) && ElementReal(context, op.scope, op.id, op.hint, element, out);
+}
+// The storage of that element, created as needed; null when the index has
+// no fast path or there is no list.
+REAL_INLINE RValue* IndexedSlot(RCodeContext& context, const RRealOp& op) {
+  int32_t element;
+  if (!LocalIndex(context, op, element)) return nullptr;
+  CVariableList* const vars =
+      op.scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, op.scope, op.id);
+  return vars ? &vars->ElementSlot(op.id, element, op.hint) : nullptr;
 }
 
 // A statement whose result is not kept (a for loop's start and step) run on
@@ -63,7 +139,7 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
   RValue* slot;
   int32_t element;
 #if defined(__GNUC__)
-  static const void* const kLabels[ROP_COUNT] = {
+  static const void* const kLabels[] = {
       &&op_const, &&op_local, &&op_self, &&op_unqualified, &&op_global, &&op_other, &&op_argument,
       &&op_element, &&op_neg, &&op_not, &&op_add, &&op_sub, &&op_mul, &&op_divide, &&op_div, &&op_mod,
       &&op_less, &&op_less_equal, &&op_greater, &&op_greater_equal, &&op_equal, &&op_not_equal, &&op_end,
@@ -73,7 +149,17 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_return, &&op_slow_return, &&op_add_k, &&op_sub_k, &&op_mul_k, &&op_unless_less,
       &&op_unless_less_equal, &&op_unless_greater, &&op_unless_greater_equal, &&op_unless_equal,
       &&op_unless_not_equal, &&op_unless_less_k, &&op_unless_less_equal_k, &&op_unless_greater_k,
-      &&op_unless_greater_equal_k, &&op_unless_equal_k, &&op_unless_not_equal_k};
+      &&op_unless_greater_equal_k, &&op_unless_equal_k, &&op_unless_not_equal_k, &&op_mod_k, &&op_local_add_k,
+      &&op_add_l, &&op_sub_l, &&op_mul_l, &&op_divide_l, &&op_less_l, &&op_less_equal_l, &&op_greater_l,
+      &&op_greater_equal_l, &&op_equal_l, &&op_not_equal_l, &&op_unless_less_l, &&op_unless_less_equal_l,
+      &&op_unless_greater_l, &&op_unless_greater_equal_l, &&op_unless_equal_l, &&op_unless_not_equal_l,
+      &&op_unless_less_ll, &&op_unless_less_equal_ll, &&op_unless_greater_ll, &&op_unless_greater_equal_ll,
+      &&op_unless_equal_ll, &&op_unless_not_equal_ll, &&op_unless_less_lk, &&op_unless_less_equal_lk,
+      &&op_unless_greater_lk, &&op_unless_greater_equal_lk, &&op_unless_equal_lk, &&op_unless_not_equal_lk,
+      &&op_element_l, &&op_add_el, &&op_sub_el, &&op_mul_el, &&op_inc_local, &&op_add_set_local,
+      &&op_sub_set_local, &&op_mul_set_local, &&op_divide_set_local, &&op_set_element_l,
+      &&op_element_l_set_local, &&op_local_set_element_l};
+  static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
 #define REAL_DISPATCH() goto* kLabels[op->op]
 #define REAL_CASE(name, code) name:
 #else
@@ -125,12 +211,12 @@ dispatch:
   REAL_CASE(op_element, ROP_ELEMENT) {
     // The last index is the top, an earlier one lies below it; the
     // element replaces them.
-    if (!PopElement(op->count, acc, sp, element)) goto miss;
-    vars = ElementVariables(context, op->scope, op->id);
-    const RVariable* var = vars ? vars->FindHinted(op->id, op->hint) : nullptr;
-    p = var ? CVariableList::ElementOf(*var, element) : nullptr;
-    if (!p || p->kind != VALUE_REAL) goto miss;
-    acc = p->real;
+    double v;
+    if (!ElementIndex(op->count, acc, sp, element) ||
+        !ElementReal(context, op->scope, op->id, op->hint, element, v))
+      goto miss;
+    sp -= op->count - 1;
+    acc = v;
     REAL_NEXT();
   }
   REAL_CASE(op_neg, ROP_NEG)
@@ -152,14 +238,26 @@ dispatch:
     if (acc == 0.0) goto miss;
     acc = *--sp / acc;
     REAL_NEXT();
-  REAL_CASE(op_div, ROP_DIV)
+  REAL_CASE(op_div, ROP_DIV) {
+    double v;
+    if (!RealBinary(TK_DIV, sp[-1], acc, v)) goto miss;
     --sp;
-    if (!RealBinary(TK_DIV, *sp, acc, acc)) goto miss;
+    acc = v;
     REAL_NEXT();
-  REAL_CASE(op_mod, ROP_MOD)
+  }
+  REAL_CASE(op_mod, ROP_MOD) {
+    double v;
+    if (!RealBinary(TK_MOD, sp[-1], acc, v)) goto miss;
     --sp;
-    if (!RealBinary(TK_MOD, *sp, acc, acc)) goto miss;
+    acc = v;
     REAL_NEXT();
+  }
+  REAL_CASE(op_mod_k, ROP_MOD_K) {
+    double v;
+    if (!RealBinary(TK_MOD, acc, op->k, v)) goto miss;
+    acc = v;
+    REAL_NEXT();
+  }
 // A comparison over the two top entries, one that jumps unless it holds,
 // and one of the top against k that jumps unless it holds.
 #define REAL_COMPARE(name, code, test)                                     \
@@ -179,6 +277,37 @@ dispatch:
     acc = *--sp;                                                           \
     if (!(test)) REAL_GOTO(op->target);                                    \
     REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_##name##_l, ROP_##code##_L) {                               \
+    double r;                                                              \
+    if (!LocalReal(context, op->id, op->hint, r)) goto miss;               \
+    const double d = acc - r;                                              \
+    acc = (test);                                                          \
+    REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_unless_##name##_l, ROP_UNLESS_##code##_L) {                 \
+    double r;                                                              \
+    if (!LocalReal(context, op->id, op->hint, r)) goto miss;               \
+    const double d = acc - r;                                              \
+    acc = *--sp;                                                           \
+    if (!(test)) REAL_GOTO(op->target);                                    \
+    REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_unless_##name##_ll, ROP_UNLESS_##code##_LL) {               \
+    double l, r;                                                           \
+    if (!LocalReal(context, op->id, op->hint, l) ||                        \
+        !LocalReal(context, op->id2, op->hint2, r))                        \
+      goto miss;                                                           \
+    const double d = l - r;                                                \
+    if (!(test)) REAL_GOTO(op->target);                                    \
+    REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_unless_##name##_lk, ROP_UNLESS_##code##_LK) {               \
+    double l;                                                              \
+    if (!LocalReal(context, op->id, op->hint, l)) goto miss;               \
+    const double d = l - op->k;                                            \
+    if (!(test)) REAL_GOTO(op->target);                                    \
+    REAL_NEXT();                                                           \
   }
   REAL_COMPARE(less, LESS, d < -kCompareTolerance)
   REAL_COMPARE(less_equal, LESS_EQUAL, d <= kCompareTolerance)
@@ -196,6 +325,44 @@ dispatch:
   REAL_CASE(op_mul_k, ROP_MUL_K)
     acc *= op->k;
     REAL_NEXT();
+  REAL_CASE(op_local_add_k, ROP_LOCAL_ADD_K) {
+    double v;
+    if (!LocalReal(context, op->id, op->hint, v)) goto miss;
+    *sp++ = acc;
+    acc = v + op->k;
+    REAL_NEXT();
+  }
+// The top and a local's value or an element's: the top op the value.
+#define REAL_ARITH(name, code, expr)                                       \
+  REAL_CASE(op_##name##_l, ROP_##code##_L) {                               \
+    double r;                                                              \
+    if (!LocalReal(context, op->id, op->hint, r)) goto miss;               \
+    acc = (expr);                                                          \
+    REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_##name##_el, ROP_##code##_EL) {                             \
+    double r;                                                              \
+    if (!IndexedReal(context, *op, r)) goto miss;                          \
+    acc = (expr);                                                          \
+    REAL_NEXT();                                                           \
+  }
+  REAL_ARITH(add, ADD, acc + r)
+  REAL_ARITH(sub, SUB, acc - r)
+  REAL_ARITH(mul, MUL, acc * r)
+#undef REAL_ARITH
+  REAL_CASE(op_divide_l, ROP_DIVIDE_L) {
+    double r;
+    if (!LocalReal(context, op->id, op->hint, r) || r == 0.0) goto miss;
+    acc = acc / r;
+    REAL_NEXT();
+  }
+  REAL_CASE(op_element_l, ROP_ELEMENT_L) {
+    double v;
+    if (!IndexedReal(context, *op, v)) goto miss;
+    *sp++ = acc;
+    acc = v;
+    REAL_NEXT();
+  }
   REAL_CASE(op_end, ROP_END)
     value = acc;
     return int(EStatus::Normal);
@@ -221,7 +388,7 @@ dispatch:
     REAL_NEXT();
   }
   REAL_CASE(op_set_local, ROP_SET_LOCAL)
-    slot = &context.Locals().PlainSlot(op->id, op->hint);
+    slot = &LocalSlot(context, op->id, op->hint);
     goto store;
   REAL_CASE(op_set_unqualified, ROP_SET_UNQUALIFIED)
     if (IsDeclaredGlobal(op->id)) {
@@ -245,14 +412,57 @@ dispatch:
     slot = &ScriptState().argumentSlots[op->id];
     goto store;
   REAL_CASE(op_set_element, ROP_SET_ELEMENT) {
-    const double v = acc;
-    const double last = *--sp;
-    if (!PopElement(op->count, last, sp, element)) goto miss;
+    // The value is the top, the indices lie below it.
+    if (!ElementIndex(op->count, sp[-1], sp - 1, element)) goto miss;
     vars = op->scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, op->scope, op->id);
     if (!vars) goto miss;
     slot = &vars->ElementSlot(op->id, element, op->hint);
-    acc = v;
+    sp -= op->count;
     goto store;
+  }
+  REAL_CASE(op_inc_local, ROP_INC_LOCAL) {
+    RValue* const local = LocalReal(context, op->id, op->hint);
+    if (!local) goto miss;
+    const double v = local->real + op->k;
+    local->real = v;  // a real carries no text
+    if (op->keep) SetReal(*result, v);
+    REAL_NEXT();
+  }
+// The entry below the top op the top, stored into a local; both popped.
+// `ok`: the operator does not fail.
+#define REAL_ARITH_SET(name, code, ok, expr)                  \
+  REAL_CASE(op_##name##_set_local, ROP_##code##_SET_LOCAL) {   \
+    if (!(ok)) goto miss;                                     \
+    const double l = sp[-1];                                  \
+    const double v = (expr);                                  \
+    SetReal(LocalSlot(context, op->id, op->hint), v);         \
+    if (op->keep) SetReal(*result, v);                        \
+    sp -= 2;                                                  \
+    acc = *sp;                                                \
+    REAL_NEXT();                                              \
+  }
+  REAL_ARITH_SET(add, ADD, true, l + acc)
+  REAL_ARITH_SET(sub, SUB, true, l - acc)
+  REAL_ARITH_SET(mul, MUL, true, l * acc)
+  REAL_ARITH_SET(divide, DIVIDE, acc != 0.0, l / acc)
+#undef REAL_ARITH_SET
+  REAL_CASE(op_set_element_l, ROP_SET_ELEMENT_L)
+    slot = IndexedSlot(context, *op);
+    if (!slot) goto miss;
+    goto store;
+  REAL_CASE(op_element_l_set_local, ROP_ELEMENT_L_SET_LOCAL) {
+    double v;
+    if (!IndexedReal(context, *op, v)) goto miss;
+    SetReal(LocalSlot(context, op->id3, op->hint3), v);
+    if (op->keep) SetReal(*result, v);
+    REAL_NEXT();
+  }
+  REAL_CASE(op_local_set_element_l, ROP_LOCAL_SET_ELEMENT_L) {
+    double v;
+    if (!LocalReal(context, op->id3, op->hint3, v) || !(slot = IndexedSlot(context, *op))) goto miss;
+    SetReal(*slot, v);
+    if (op->keep) SetReal(*result, v);
+    REAL_NEXT();
   }
   REAL_CASE(op_tree, ROP_TREE) {
     const EStatus status = op->keep ? ExecuteStatement(context, *op->node, *result) : DiscardingStatement(context, *op->node, false);
@@ -291,7 +501,11 @@ dispatch:
     return op->count;
   REAL_CASE(op_call_real, ROP_CALL_REAL)
     // A call takes a step: with a budget, the tree counts it.
-    if (ScriptState().stepBudget >= 0 || !op->function(acc, acc)) goto miss;
+    {
+      double v;
+      if (ScriptState().stepBudget >= 0 || !op->function(acc, v)) goto miss;
+      acc = v;
+    }
     REAL_NEXT();
   REAL_CASE(op_return, ROP_RETURN)
     if (op->keep) SetReal(*result, acc);

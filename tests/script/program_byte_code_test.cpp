@@ -5,6 +5,7 @@
 #include <string>
 
 #include "script/interpreter.h"
+#include "script/real_code.h"
 #include "testing/code_fixture.h"
 
 namespace {
@@ -91,6 +92,15 @@ const char* const kPrograms[] = {
     " repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (2) { n += 1; if (n == 1) continue; break } return n",
 };
 
+// Whether an operation leaves a value on top of the stack (pushes one or
+// replaces the top); such an operation names the node of that value.
+bool LeavesAValue(uint8_t op) {
+  if (op >= ROP_END && op <= ROP_SLOW_RETURN) return op == ROP_CALL_REAL;
+  if (op >= ROP_UNLESS_LESS && op <= ROP_UNLESS_NOT_EQUAL_K) return false;
+  if (op >= ROP_UNLESS_LESS_L && op <= ROP_UNLESS_NOT_EQUAL_LK) return false;
+  return op < ROP_INC_LOCAL;
+}
+
 struct ROutcome {
   RRun run;
   std::string variables;  // self's variables, in order
@@ -146,6 +156,58 @@ TEST_F(ProgramByteCodeTest, AgreesWithTheTreeWhenMissingValuesReadAsZero) {
   SetUninitializedZero(true);
   for (const char* program : {"x += 1; y[3] += 2; var l; l += 4; return x + y[3] + l", "a[5] = b[2] + c; return a[5]"})
     ExpectSame(program);
+}
+
+// The operations fused with reads of locals, of elements at a local index
+// and with stores, each with operands that take its fast path and operands
+// that make it give way: a string, a missing variable, a zero divisor, an
+// index out of range, a fraction, a missing element.
+TEST_F(ProgramByteCodeTest, FusedOperationsAgreeWithTheTreeForEveryOperand) {
+  const char* const forms[] = {
+      "r = x + y; r = x - y; r = r * x; r = 10 / y; r = r * y + x",
+      "r = 2 * x + y * 3; r = x - y * 2; r = x * (y + 0); r = x / (y * 1); r += x / y",
+      "r = (x < y) + (x <= y) * 2 + (x > y) * 4 + (x >= y) * 8 + (x == y) * 16 + (x != y) * 32",
+      "if (x < y) r += 1; if (x <= y) r += 2; if (x > y) r += 4; if (x >= y) r += 8; if (x == y) r += 16;"
+      " if (x != y) r += 32",
+      "if (x + 0 < y) r += 1; if (x * 1 <= y) r += 2; if (x - 0 > y) r += 4; if (x + 0 >= y) r += 8;"
+      " if (x * 1 == y) r += 16; if (x * 1 != y) r += 32",
+      "if (x < 2) r += 1; if (x <= 2) r += 2; if (x > 2) r += 4; if (x >= 2) r += 8; if (x == 2) r += 16;"
+      " if (x != 2) r += 32",
+      "while (x < y) { x += 1; r += 1 } do { y = y - 1; r += 10 } until (y <= x)",
+      "x += 1; y = y - 0.5; r = x + 1; x -= 2",
+      "r = v[x]; r += y + v[x]; r = r - v[x] * 2; r = r * (w[x] + 1); r = v[x] - 1; r = y - v[x]; r = r * w[x]",
+      "v[x] = y; w[x] = y + 1; v[x] += y; w[x] *= 2; r = v[x] * w[x]",
+      "r = v[x] + w[y]; v[y] = v[x]; w[x] = r",
+      "r = x mod 3 + (y + 4) mod 2 + x div y",
+      "r = y mod 0",
+  };
+  // The values of x and y (nothing: never set).
+  const char* const operands[][2] = {
+      {"1", "2"}, {"2", "2"}, {"2", "1"}, {"1.5", "2"}, {"\"s\"", "2"}, {"1", "\"s\""}, {"", "2"},
+      {"1", ""},  {"1", "0"}, {"-1", "1"}, {"40000", "1"}, {"9", "1"},   {"2", "1 + 0.00000000000001"},
+  };
+  bool seen[ROP_COUNT] = {};
+  for (bool zero : {false, true}) {
+    SetUninitializedZero(zero);
+    for (const char* form : forms)
+      for (const auto& xy : operands) {
+        std::string text = "var x, y, r, v; r = 0; v[1] = 5; v[2] = 7; w[1] = 3; w[2] = 4; ";
+        if (*xy[0]) text += std::string("x = ") + xy[0] + "; ";
+        if (*xy[1]) text += std::string("y = ") + xy[1] + "; ";
+        text += std::string("repeat (2) { ") + form +
+                " } return string(r) + \",\" + string(v[1]) + \",\" + string(v[2]) + \",\" + string(x)";
+        ExpectSame(text);
+        CCode code(text, false);
+        ASSERT_TRUE(code.Compile() && code.Program()) << text;
+        for (const RRealOp& op : code.Program()->ops) {
+          seen[op.op] = true;
+          if (LeavesAValue(op.op)) EXPECT_NE(op.node, nullptr) << text << ": operation " << int(op.op);
+        }
+      }
+  }
+  // Every fused operation was made, so each met every operand above.
+  for (int op = ROP_MOD_K; op < ROP_COUNT; ++op)
+    EXPECT_TRUE(seen[op]) << "operation " << op << " never made";
 }
 
 // The budget runs out at the same statement, whatever the program's shape.
