@@ -86,6 +86,17 @@ enum ERealOp : uint8_t {
   ROP_SET_ELEMENT_L,        // pop into the element (id of `scope` at local id2): pops 1, pushes 0
   ROP_ELEMENT_L_SET_LOCAL,  // the element (id of `scope` at local id2) into local id3: pops 0, pushes 0
   ROP_LOCAL_SET_ELEMENT_L,  // local id3 into the element (id of `scope` at local id2): pops 0, pushes 0
+  ROP_SET_LOCAL_K,          // k into local id: pops 0, pushes 0
+  ROP_MOVE_LOCAL,           // local id2 into local id: pops 0, pushes 0
+  ROP_ADD_L_SET_LOCAL, ROP_SUB_L_SET_LOCAL, ROP_MUL_L_SET_LOCAL, ROP_DIVIDE_L_SET_LOCAL,  // the top op local id
+                                                                                        // into local id3: pops 1, pushes 0
+  ROP_ADD_EL_SET_LOCAL, ROP_SUB_EL_SET_LOCAL, ROP_MUL_EL_SET_LOCAL,  // the top op the element (id of `scope` at
+                                                                     // local id2) into local id3: pops 1, pushes 0
+  ROP_ADD_SET_ELEMENT_L, ROP_SUB_SET_ELEMENT_L, ROP_MUL_SET_ELEMENT_L,  // the entry below the top op the top into
+                                                                        // the element (as ROP_SET_ELEMENT_L): pops 2, pushes 0
+  ROP_COPY_ELEMENT_L,  // the element (id of `scope` at local id2) into the element id3 of `scope2` at local id4:
+                       // pops 0, pushes 0
+  ROP_INC_LOCAL_JUMP,  // ROP_INC_LOCAL, then to `target` (a for loop's step): pops 0, pushes 0
   ROP_COUNT
 };
 
@@ -100,10 +111,13 @@ struct RRealOp {
                              // statements: how often their fast path missed
   int32_t target = -1;    // jumps and statements: an operation index
   int32_t target2 = -1;
-  int32_t id2 = 0;        // fused operations: a second and a third variable id
+  int32_t id2 = 0;        // fused operations: more variable ids
   int32_t id3 = 0;
+  int32_t id4 = 0;
   mutable int32_t hint2 = 0;  // their positions last found, as `hint`
   mutable int32_t hint3 = 0;
+  mutable int32_t hint4 = 0;
+  int32_t scope2 = 0;     // ROP_COPY_ELEMENT_L: the scope of the element written
   double k = 0.0;         // ROP_CONST and the operations with a constant
   // Tree statements and slow paths: the node they run. Every operation that
   // pushes or replaces the top: the node whose value it leaves there (for a

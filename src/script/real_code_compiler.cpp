@@ -233,7 +233,15 @@ class CRealCompiler {
         Statement(n.children[3], RLoop{&breaks, &continues}, keep);
         PatchContinues(continues, Here());
         Statement(n.children[2], loop, false);
-        PatchTo(Jump(ROP_JUMP), top);
+        // A step that counts a local up or down jumps back itself (nothing
+        // lands on the jump it replaces), and so does its slow path.
+        if (code_.ops.back().op == ROP_INC_LOCAL) {
+          code_.ops.back().op = ROP_INC_LOCAL_JUMP;
+          slows_.back().target = top;
+        } else {
+          Jump(ROP_JUMP);
+        }
+        PatchTo(Here() - 1, top);
         PatchAll(breaks, Here());
         return;
       }
@@ -512,6 +520,13 @@ class CRealCompiler {
         a.scope = b.scope;
         a.id = b.id;
         a.hint = b.hint;
+      } else if (b.op == ROP_SET_LOCAL) {
+        fused = ROP_MOVE_LOCAL;
+        a.id2 = a.id;
+        a.hint2 = a.hint;
+        a.id = b.id;
+        a.hint = b.hint;
+        a.keep = b.keep;
       } else if (b.op == ROP_SET_ELEMENT_L) {
         fused = ROP_LOCAL_SET_ELEMENT_L;
         a.id3 = a.id;
@@ -542,7 +557,48 @@ class CRealCompiler {
         a.keep = b.keep;
         return true;
       }
+      if (b.op == ROP_SET_ELEMENT_L) {
+        a.op = ROP_COPY_ELEMENT_L;
+        a.scope2 = b.scope;
+        a.id3 = b.id;
+        a.hint3 = b.hint;
+        a.id4 = b.id2;
+        a.hint4 = b.hint2;
+        a.keep = b.keep;
+        return true;
+      }
       return false;
+    }
+    if (b.op == ROP_SET_LOCAL) {
+      // The operations that leave the value in a local of their own: the
+      // store's local goes to id3.
+      uint8_t fused = ROP_COUNT;
+      if (a.op >= ROP_ADD_L && a.op <= ROP_DIVIDE_L) fused = uint8_t(ROP_ADD_L_SET_LOCAL + (a.op - ROP_ADD_L));
+      if (a.op >= ROP_ADD_EL && a.op <= ROP_MUL_EL) fused = uint8_t(ROP_ADD_EL_SET_LOCAL + (a.op - ROP_ADD_EL));
+      if (fused != ROP_COUNT) {
+        a.op = fused;
+        a.id3 = b.id;
+        a.hint3 = b.hint;
+        a.keep = b.keep;
+        return true;
+      }
+    }
+    if (a.op == ROP_CONST && b.op == ROP_SET_LOCAL) {
+      a.op = ROP_SET_LOCAL_K;
+      a.id = b.id;
+      a.hint = b.hint;
+      a.keep = b.keep;
+      return true;
+    }
+    if (a.op >= ROP_ADD && a.op <= ROP_MUL && b.op == ROP_SET_ELEMENT_L) {
+      a.op = uint8_t(ROP_ADD_SET_ELEMENT_L + (a.op - ROP_ADD));
+      a.scope = b.scope;
+      a.id = b.id;
+      a.hint = b.hint;
+      a.id2 = b.id2;
+      a.hint2 = b.hint2;
+      a.keep = b.keep;
+      return true;
     }
     if (IsArithmetic(a.op) && b.op == ROP_SET_LOCAL) {
       a.op = uint8_t(ROP_ADD_SET_LOCAL + (a.op - ROP_ADD));

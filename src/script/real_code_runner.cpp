@@ -75,9 +75,9 @@ REAL_INLINE bool ElementReal(RCodeContext& context, int32_t scope, int32_t id, i
 // The element an operation names by variable `id` of its scope at the
 // local `id2` (the `_EL` operations); false when the index is missing, not
 // a real or out of range.
-REAL_INLINE bool LocalIndex(RCodeContext& context, const RRealOp& op, int32_t& element) {
+REAL_INLINE bool LocalIndex(RCodeContext& context, int32_t id, int32_t& hint, int32_t& element) {
   double index;
-  if (!LocalReal(context, op.id2, op.hint2, index)) return false;
+  if (!LocalReal(context, id, hint, index)) return false;
   const int64_t e = RoundIndex(index);
   if (e < 0 || e >= kArrayRowLength) return false;
   element = int32_t(e);
@@ -85,16 +85,21 @@ REAL_INLINE bool LocalIndex(RCodeContext& context, const RRealOp& op, int32_t& e
 }
 REAL_INLINE bool IndexedReal(RCodeContext& context, const RRealOp& op, double& out) {
   int32_t element;
-  return LocalIndex(context, op, element) && ElementReal(context, op.scope, op.id, op.hint, element, out);
+  return LocalIndex(context, op.id2, op.hint2, element) &&
+         ElementReal(context, op.scope, op.id, op.hint, element, out);
 }
-// The storage of that element, created as needed; null when the index has
-// no fast path or there is no list.
-REAL_INLINE RValue* IndexedSlot(RCodeContext& context, const RRealOp& op) {
+// The storage of the element of variable `id` in `scope` at the local
+// `index`, created as needed; null when the index has no fast path or there
+// is no list.
+REAL_INLINE RValue* IndexedSlot(RCodeContext& context, int32_t scope, int32_t id, int32_t& hint, int32_t index,
+                                int32_t& indexHint) {
   int32_t element;
-  if (!LocalIndex(context, op, element)) return nullptr;
-  CVariableList* const vars =
-      op.scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, op.scope, op.id);
-  return vars ? &vars->ElementSlot(op.id, element, op.hint) : nullptr;
+  if (!LocalIndex(context, index, indexHint, element)) return nullptr;
+  CVariableList* const vars = scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, scope, id);
+  return vars ? &vars->ElementSlot(id, element, hint) : nullptr;
+}
+REAL_INLINE RValue* IndexedSlot(RCodeContext& context, const RRealOp& op) {
+  return IndexedSlot(context, op.scope, op.id, op.hint, op.id2, op.hint2);
 }
 
 // A statement whose result is not kept (a for loop's start and step) run on
@@ -158,7 +163,10 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_unless_greater_lk, &&op_unless_greater_equal_lk, &&op_unless_equal_lk, &&op_unless_not_equal_lk,
       &&op_element_l, &&op_add_el, &&op_sub_el, &&op_mul_el, &&op_inc_local, &&op_add_set_local,
       &&op_sub_set_local, &&op_mul_set_local, &&op_divide_set_local, &&op_set_element_l,
-      &&op_element_l_set_local, &&op_local_set_element_l};
+      &&op_element_l_set_local, &&op_local_set_element_l, &&op_set_local_k, &&op_move_local,
+      &&op_add_l_set_local, &&op_sub_l_set_local, &&op_mul_l_set_local, &&op_divide_l_set_local,
+      &&op_add_el_set_local, &&op_sub_el_set_local, &&op_mul_el_set_local, &&op_add_set_element_l,
+      &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
 #define REAL_DISPATCH() goto* kLabels[op->op]
 #define REAL_CASE(name, code) name:
@@ -420,11 +428,76 @@ dispatch:
     sp -= op->count;
     goto store;
   }
-  REAL_CASE(op_inc_local, ROP_INC_LOCAL) {
+  REAL_CASE(op_inc_local, ROP_INC_LOCAL)
+  REAL_CASE(op_inc_local_jump, ROP_INC_LOCAL_JUMP) {
     RValue* const local = LocalReal(context, op->id, op->hint);
     if (!local) goto miss;
     const double v = local->real + op->k;
     local->real = v;  // a real carries no text
+    if (op->keep) SetReal(*result, v);
+    if (op->op == ROP_INC_LOCAL_JUMP) REAL_GOTO(op->target);
+    REAL_NEXT();
+  }
+  REAL_CASE(op_set_local_k, ROP_SET_LOCAL_K)
+    SetReal(LocalSlot(context, op->id, op->hint), op->k);
+    if (op->keep) SetReal(*result, op->k);
+    REAL_NEXT();
+  REAL_CASE(op_move_local, ROP_MOVE_LOCAL) {
+    double v;
+    if (!LocalReal(context, op->id2, op->hint2, v)) goto miss;
+    SetReal(LocalSlot(context, op->id, op->hint), v);
+    if (op->keep) SetReal(*result, v);
+    REAL_NEXT();
+  }
+// The top op a local's value or an element's, stored into the local id3;
+// the top popped.
+#define REAL_OPERAND_SET(name, code, read, ok, expr)              \
+  REAL_CASE(op_##name##_set_local, ROP_##code##_SET_LOCAL) {       \
+    double r;                                                     \
+    if (!(read) || !(ok)) goto miss;                              \
+    const double v = (expr);                                      \
+    SetReal(LocalSlot(context, op->id3, op->hint3), v);           \
+    if (op->keep) SetReal(*result, v);                            \
+    acc = *--sp;                                                  \
+    REAL_NEXT();                                                  \
+  }
+#define REAL_LOCAL_OPERAND LocalReal(context, op->id, op->hint, r)
+#define REAL_ELEMENT_OPERAND IndexedReal(context, *op, r)
+  REAL_OPERAND_SET(add_l, ADD_L, REAL_LOCAL_OPERAND, true, acc + r)
+  REAL_OPERAND_SET(sub_l, SUB_L, REAL_LOCAL_OPERAND, true, acc - r)
+  REAL_OPERAND_SET(mul_l, MUL_L, REAL_LOCAL_OPERAND, true, acc * r)
+  REAL_OPERAND_SET(divide_l, DIVIDE_L, REAL_LOCAL_OPERAND, r != 0.0, acc / r)
+  REAL_OPERAND_SET(add_el, ADD_EL, REAL_ELEMENT_OPERAND, true, acc + r)
+  REAL_OPERAND_SET(sub_el, SUB_EL, REAL_ELEMENT_OPERAND, true, acc - r)
+  REAL_OPERAND_SET(mul_el, MUL_EL, REAL_ELEMENT_OPERAND, true, acc * r)
+#undef REAL_LOCAL_OPERAND
+#undef REAL_ELEMENT_OPERAND
+#undef REAL_OPERAND_SET
+// The entry below the top op the top, stored into an element at a local
+// index; both popped.
+#define REAL_ARITH_SET_ELEMENT(name, code, expr)                    \
+  REAL_CASE(op_##name##_set_element_l, ROP_##code##_SET_ELEMENT_L) { \
+    RValue* const target = IndexedSlot(context, *op);               \
+    if (!target) goto miss;                                         \
+    const double l = sp[-1];                                        \
+    const double v = (expr);                                        \
+    SetReal(*target, v);                                            \
+    if (op->keep) SetReal(*result, v);                              \
+    sp -= 2;                                                        \
+    acc = *sp;                                                      \
+    REAL_NEXT();                                                    \
+  }
+  REAL_ARITH_SET_ELEMENT(add, ADD, l + acc)
+  REAL_ARITH_SET_ELEMENT(sub, SUB, l - acc)
+  REAL_ARITH_SET_ELEMENT(mul, MUL, l * acc)
+#undef REAL_ARITH_SET_ELEMENT
+  REAL_CASE(op_copy_element_l, ROP_COPY_ELEMENT_L) {
+    double v;
+    RValue* target;
+    if (!IndexedReal(context, *op, v) ||
+        !(target = IndexedSlot(context, op->scope2, op->id3, op->hint3, op->id4, op->hint4)))
+      goto miss;
+    SetReal(*target, v);
     if (op->keep) SetReal(*result, v);
     REAL_NEXT();
   }

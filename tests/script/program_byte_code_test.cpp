@@ -154,7 +154,8 @@ TEST_F(ProgramByteCodeTest, AgreesWithTheTreeOnEveryProgram) {
 
 TEST_F(ProgramByteCodeTest, AgreesWithTheTreeWhenMissingValuesReadAsZero) {
   SetUninitializedZero(true);
-  for (const char* program : {"x += 1; y[3] += 2; var l; l += 4; return x + y[3] + l", "a[5] = b[2] + c; return a[5]"})
+  for (const char* program : {"x += 1; y[3] += 2; var l; l += 4; return x + y[3] + l", "a[5] = b[2] + c; return a[5]",
+                              "var i, n; for (n = 0; i < 3; i += 1) n += 1; return n * 10 + i"})
     ExpectSame(program);
 }
 
@@ -179,6 +180,10 @@ TEST_F(ProgramByteCodeTest, FusedOperationsAgreeWithTheTreeForEveryOperand) {
       "v[x] = y; w[x] = y + 1; v[x] += y; w[x] *= 2; r = v[x] * w[x]",
       "r = v[x] + w[y]; v[y] = v[x]; w[x] = r",
       "r = x mod 3 + (y + 4) mod 2 + x div y",
+      "r = 4; r = x; y = r; r = y + x; r = r - y; r = r * x; r = r / y",
+      "r = 1 + v[x]; r = r - v[x]; r = r * w[x]; v[x] = r + y; w[x] = r - y; v[x] = v[x] * y; w[y] = v[x]",
+      "r = (y - v[x]) * 2; r = r * w[x] + 1; v[x] = r + y * 2; w[x] = r - y * 2; v[x] = v[x] * (y + 1)",
+      "for (r = x; r < 5; r += 1) v[2] += r; for (r = 0; r < y; r = r + 2) w[2] += r",
       "r = y mod 0",
   };
   // The values of x and y (nothing: never set).
