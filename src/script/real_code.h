@@ -97,6 +97,7 @@ enum ERealOp : uint8_t {
   ROP_COPY_ELEMENT_L,  // the element (id of `scope` at local id2) into the element id3 of `scope2` at local id4:
                        // pops 0, pushes 0
   ROP_INC_LOCAL_JUMP,  // ROP_INC_LOCAL, then to `target` (a for loop's step): pops 0, pushes 0
+  ROP_STEP_STATEMENT,  // a step at position id2 (a block's), then as ROP_STATEMENT: pops 0, pushes 0
   ROP_COUNT
 };
 

@@ -142,7 +142,30 @@ class CRealCompiler {
 
   int32_t Here() const { return int32_t(code_.ops.size()); }
   void Stop(int status) { Emit(ROP_STOP, 0).count = uint8_t(status); }
-  void StepAt(const RToken& n) { Emit(ROP_STEP, 0).id = n.position; }
+  void StepAt(const RToken& n) { StepAt(n.position); }
+  void StepAt(int32_t position) { Emit(ROP_STEP, 0).id = position; }
+  // A block's step waits for its first statement, which takes it with its
+  // own when it starts with one (nothing jumps between the two).
+  int32_t TakeStep() {
+    const int32_t step = pendingStep_;
+    pendingStep_ = -1;
+    return step;
+  }
+  void FlushStep() {
+    if (pendingStep_ >= 0) StepAt(TakeStep());
+  }
+  // A statement's step, with the block's waiting one; the operation's index.
+  int32_t StatementStep(int32_t position) {
+    const int32_t step = TakeStep();
+    RRealOp& op = Emit(step >= 0 ? ROP_STEP_STATEMENT : ROP_STATEMENT, 0);
+    op.id = position;
+    op.id2 = step;
+    return Here() - 1;
+  }
+  // After a rollback of StatementStep: the steps it took.
+  void UndoStatementStep(const RRealOp& taken) {
+    if (taken.op == ROP_STEP_STATEMENT) StepAt(taken.id2);
+  }
   int32_t Jump(uint8_t op) {
     Emit(op, op == ROP_JUMP_FALSE ? 1 : 0);
     return Here() - 1;
@@ -150,6 +173,7 @@ class CRealCompiler {
   // Where an operation goes when it leaves: a jump's or a repeat's target,
   // a tree statement's break, a condition's false target.
   void PatchTo(int32_t at, int32_t target) {
+    if (at < 0) return;  // a condition that never jumps
     RRealOp& op = code_.ops[size_t(at)];
     (op.op == ROP_SLOW_CONDITION ? op.target2 : op.target) = target;
   }
@@ -174,10 +198,12 @@ class CRealCompiler {
   }
 
   void Statement(const RToken& n, const RLoop& loop, bool keep) {
+    if (n.kind != NODE_ASSIGN && n.kind != NODE_IF && n.kind != NODE_RETURN) FlushStep();
     switch (n.kind) {
       case NODE_BLOCK:
-        StepAt(n);
+        pendingStep_ = n.position;
         for (const RToken& s : n.children) Statement(s, loop, keep);
+        FlushStep();
         return;
       case NODE_VAR:
       case NODE_EMPTY:
@@ -203,7 +229,7 @@ class CRealCompiler {
         StepAt(n);
         std::vector<int32_t> breaks, continues;
         const int32_t top = Here();
-        breaks.push_back(Condition(n.children[0], true));
+        breaks.push_back(Condition(n.children[0], true));  // -1 when it never jumps
         Statement(n.children[1], RLoop{&breaks, &continues}, keep);
         PatchTo(Jump(ROP_JUMP), top);
         PatchContinues(continues, top);
@@ -293,13 +319,22 @@ class CRealCompiler {
   // `step`: the position of the statement (an if) to take a step at first,
   // -1 for none.
   int32_t Condition(const RToken& expr, bool loopMessage, int32_t step = -1) {
+    if (expr.kind == NODE_CONSTANT && expr.value.kind == VALUE_REAL && expr.value.real >= 0.5) {
+      // Always true (while (true)): no operation at all.
+      if (step >= 0) {
+        FlushStep();
+        StepAt(step);
+      }
+      return -1;
+    }
     const RMark mark = Mark();
     const int32_t guard = Here();
     // The step and the guard in one where no jump lands between them.
     if (step >= 0)
-      Emit(ROP_STATEMENT, 0).id = step;
+      StatementStep(step);
     else
       Emit(ROP_GUARD, 0);
+    const RRealOp taken = code_.ops[size_t(guard)];
     height_ = 0;
     if (Emit(expr) && height_ == 1 && code_.depth <= kMaxRealStack) {
       Jump(ROP_JUMP_FALSE);
@@ -309,7 +344,8 @@ class CRealCompiler {
       return jumpFalse;
     }
     Rollback(mark);
-    if (step >= 0) Emit(ROP_STEP, 0).id = step;
+    UndoStatementStep(taken);
+    if (step >= 0) StepAt(step);
     RRealOp& op = Emit(ROP_SLOW_CONDITION, 0);
     op.node = &expr;
     op.count = uint8_t(loopMessage);
@@ -334,9 +370,8 @@ class CRealCompiler {
       default: return false;
     }
     const RMark mark = Mark();
-    const int32_t guard = Here();
-    RRealOp& statement = Emit(ROP_STATEMENT, 0);
-    statement.id = n.position;
+    const int32_t guard = StatementStep(n.position);
+    const RRealOp taken = code_.ops[size_t(guard)];
     height_ = 0;
     bool ok;
     if (target.kind == NODE_FIXED_VARIABLE) {
@@ -381,6 +416,7 @@ class CRealCompiler {
     }
     if (!ok || height_ != 0 || code_.depth > kMaxRealStack) {
       Rollback(mark);
+      UndoStatementStep(taken);
       return false;
     }
     Combine(size_t(guard) + 1);
@@ -397,11 +433,12 @@ class CRealCompiler {
   // path.
   bool Return(const RToken& n, bool keep) {
     const RMark mark = Mark();
-    const int32_t guard = Here();
-    Emit(ROP_STATEMENT, 0).id = n.position;
+    const int32_t guard = StatementStep(n.position);
+    const RRealOp taken = code_.ops[size_t(guard)];
     height_ = 0;
     if (!Emit(n.children[0]) || height_ != 1 || code_.depth > kMaxRealStack) {
       Rollback(mark);
+      UndoStatementStep(taken);
       return false;
     }
     Combine(size_t(guard) + 1);
@@ -420,6 +457,7 @@ class CRealCompiler {
   std::vector<RSlow> slows_;
   std::vector<RFalseJump> falseJumps_;
   int32_t counters_ = 0;
+  int32_t pendingStep_ = -1;  // the position of a block's step not yet taken
 
  private:
   // An operation that pushes one value.

@@ -166,7 +166,8 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_element_l_set_local, &&op_local_set_element_l, &&op_set_local_k, &&op_move_local,
       &&op_add_l_set_local, &&op_sub_l_set_local, &&op_mul_l_set_local, &&op_divide_l_set_local,
       &&op_add_el_set_local, &&op_sub_el_set_local, &&op_mul_el_set_local, &&op_add_set_element_l,
-      &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump};
+      &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump,
+      &&op_step_statement};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
 #define REAL_DISPATCH() goto* kLabels[op->op]
 #define REAL_CASE(name, code) name:
@@ -379,6 +380,8 @@ dispatch:
   REAL_CASE(op_step, ROP_STEP)
     if (!StepAt(context, op->id)) return int(EStatus::Error);
     REAL_NEXT();
+  REAL_CASE(op_step_statement, ROP_STEP_STATEMENT)
+    if (!StepAt(context, op->id2)) return int(EStatus::Error);
   REAL_CASE(op_statement, ROP_STATEMENT)
     if (!StepAt(context, op->id)) return int(EStatus::Error);
   REAL_CASE(op_guard, ROP_GUARD)

@@ -223,6 +223,7 @@ TEST_F(ProgramByteCodeTest, AStepBudgetRunsOutAtTheSameStatement) {
       "n = 0; do { n += 1; s = string(n) } until (false)",
       "for (s = \"a\"; string_length(s) < 50; s += \"b\") { if (s == \"ab\") for (t = 1; t < 3; t += 1) return sqrt(t) }",
       "for (s = \"a\"; true; s += \"b\") { x = sqrt(string_length(s)) + abs(-1) }",
+      "var i; i = 0; do { s = string(i); if (true) { i += 1 } { return i * 2 } } until (i > 50)",
   };
   for (const char* program : programs)
     for (int64_t budget : {1, 2, 3, 5, 8, 13, 57, 100})
