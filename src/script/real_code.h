@@ -96,7 +96,8 @@ enum ERealOp : uint8_t {
                                                                         // the element (as ROP_SET_ELEMENT_L): pops 2, pushes 0
   ROP_COPY_ELEMENT_L,  // the element (id of `scope` at local id2) into the element id3 of `scope2` at local id4:
                        // pops 0, pushes 0
-  ROP_INC_LOCAL_JUMP,  // ROP_INC_LOCAL, then to `target` (a for loop's step): pops 0, pushes 0
+  ROP_INC_LOCAL_JUMP,  // ROP_INC_LOCAL, then to `target` (a for loop's step; `count` 1: the ROP_GUARD there is
+                       // done here): pops 0, pushes 0
   ROP_STEP_STATEMENT,  // a step at position id2 (a block's), then as ROP_STATEMENT: pops 0, pushes 0
   ROP_COUNT
 };
@@ -104,6 +105,7 @@ enum ERealOp : uint8_t {
 struct RRealOp {
   uint8_t op = ROP_END;
   uint8_t count = 0;      // ROP_ELEMENT, ROP_SET_ELEMENT: the number of indices (1 or 2); ROP_STOP: the status;
+                          // ROP_INC_LOCAL_JUMP: 1 when it does the guard at its target;
                           // ROP_SLOW_CONDITION: 1 for a loop's message
   uint8_t keep = 1;       // stores, tree statements and assignments: write the result
   int32_t scope = 0;      // ROP_ELEMENT, ROP_SET_ELEMENT: the fixed scope

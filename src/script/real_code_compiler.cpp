@@ -263,6 +263,7 @@ class CRealCompiler {
         // lands on the jump it replaces), and so does its slow path.
         if (code_.ops.back().op == ROP_INC_LOCAL) {
           code_.ops.back().op = ROP_INC_LOCAL_JUMP;
+          code_.ops.back().count = code_.ops[size_t(top)].op == ROP_GUARD;
           slows_.back().target = top;
         } else {
           Jump(ROP_JUMP);

@@ -438,8 +438,12 @@ dispatch:
     const double v = local->real + op->k;
     local->real = v;  // a real carries no text
     if (op->keep) SetReal(*result, v);
-    if (op->op == ROP_INC_LOCAL_JUMP) REAL_GOTO(op->target);
-    REAL_NEXT();
+    if (op->op != ROP_INC_LOCAL_JUMP) REAL_NEXT();
+    if (!op->count) REAL_GOTO(op->target);
+    // The loop's guard done in line (one whose fast path keeps missing
+    // misses once more and then goes to its slow path all the same).
+    guard = base + op->target;
+    REAL_GOTO(op->target + 1);
   }
   REAL_CASE(op_set_local_k, ROP_SET_LOCAL_K)
     SetReal(LocalSlot(context, op->id, op->hint), op->k);

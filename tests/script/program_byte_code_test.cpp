@@ -75,6 +75,8 @@ const char* const kPrograms[] = {
     "do a = 1 until (\"s\")",
     "for (i = 0; \"s\"; i += 1) a = 1",
     "i = 0; while (i < 40) { i += 1; a = i; if (i > 20) a = \"s\" } return a + string(i)",
+    "var i, n; n = 3; for (i = 0; i < n; i += 1) { if (i == 1) n = \"s\" } return i",
+    "var i, n; n = 3; for (i = 0; i < n; i += 1) { if (i == 1) i = \"s\" } return i",
     // built-in functions of one real run by the byte code itself, and where
     // they give way
     "a = 4; b = sqrt(a) + sqr(a) + abs(-a) + floor(2.5) + ceil(2.5) + round(2.5) + round(3.5); return b + sin(0) + cos(0)",
@@ -155,7 +157,8 @@ TEST_F(ProgramByteCodeTest, AgreesWithTheTreeOnEveryProgram) {
 TEST_F(ProgramByteCodeTest, AgreesWithTheTreeWhenMissingValuesReadAsZero) {
   SetUninitializedZero(true);
   for (const char* program : {"x += 1; y[3] += 2; var l; l += 4; return x + y[3] + l", "a[5] = b[2] + c; return a[5]",
-                              "var i, n; for (n = 0; i < 3; i += 1) n += 1; return n * 10 + i"})
+                              "var i, n; for (n = 0; i < 3; i += 1) n += 1; return n * 10 + i",
+                              "var i, n; for (i = 0; i < n + 1; i += 1) {} return i"})
     ExpectSame(program);
 }
 
