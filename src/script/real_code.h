@@ -74,6 +74,42 @@ enum ERealOp : uint8_t {
                        // `keep`: the result goes through the program's result (a return's left spine)
   ROP_CALL_STATEMENT,  // pop `count` arguments and call `node` as a statement (the result if `keep`)
   ROP_SLOW_CALL,       // evaluate the call statement `node` on the tree, then go to `target`
+  ROP_MOD_K,  // the top mod k: pops 1, pushes 1
+  // Operations fused with reads of local variables (`_L`: the local `id`;
+  // `_LL`: the locals `id` and `id2`), of an element whose one index is a
+  // local (`_EL`: variable `id` of `scope` at the local `id2`), and with the
+  // store that ends a statement. Each misses before it changes anything.
+  ROP_LOCAL_ADD_K,                                // push local id + k: pops 0, pushes 1
+  ROP_ADD_L, ROP_SUB_L, ROP_MUL_L, ROP_DIVIDE_L,  // the top op local id: pops 1, pushes 1
+  ROP_LESS_L, ROP_LESS_EQUAL_L, ROP_GREATER_L, ROP_GREATER_EQUAL_L,  // the top compared with local id:
+  ROP_EQUAL_L, ROP_NOT_EQUAL_L,                                      // pops 1, pushes 1
+  ROP_UNLESS_LESS_L, ROP_UNLESS_LESS_EQUAL_L, ROP_UNLESS_GREATER_L, ROP_UNLESS_GREATER_EQUAL_L,  // pops 1, pushes 0;
+  ROP_UNLESS_EQUAL_L, ROP_UNLESS_NOT_EQUAL_L,  // to `target` unless the top compared with local id holds
+  ROP_UNLESS_LESS_LL, ROP_UNLESS_LESS_EQUAL_LL, ROP_UNLESS_GREATER_LL, ROP_UNLESS_GREATER_EQUAL_LL,  // pops 0, pushes 0;
+  ROP_UNLESS_EQUAL_LL, ROP_UNLESS_NOT_EQUAL_LL,  // to `target` unless local id compared with local id2 holds
+  ROP_UNLESS_LESS_LK, ROP_UNLESS_LESS_EQUAL_LK, ROP_UNLESS_GREATER_LK, ROP_UNLESS_GREATER_EQUAL_LK,  // pops 0, pushes 0;
+  ROP_UNLESS_EQUAL_LK, ROP_UNLESS_NOT_EQUAL_LK,  // to `target` unless local id compared with k holds
+  ROP_ELEMENT_L,                       // push the element: pops 0, pushes 1
+  ROP_ADD_EL, ROP_SUB_EL, ROP_MUL_EL,  // the top op the element: pops 1, pushes 1
+  ROP_INC_LOCAL,  // local id += k (`keep`: also into the result): pops 0, pushes 0
+  ROP_ADD_SET_LOCAL, ROP_SUB_SET_LOCAL, ROP_MUL_SET_LOCAL, ROP_DIVIDE_SET_LOCAL,  // the two top entries' sum (...)
+                                                                                  // into local id: pops 2, pushes 0
+  ROP_SET_ELEMENT_L,        // pop into the element (id of `scope` at local id2): pops 1, pushes 0
+  ROP_ELEMENT_L_SET_LOCAL,  // the element (id of `scope` at local id2) into local id3: pops 0, pushes 0
+  ROP_LOCAL_SET_ELEMENT_L,  // local id3 into the element (id of `scope` at local id2): pops 0, pushes 0
+  ROP_SET_LOCAL_K,          // k into local id: pops 0, pushes 0
+  ROP_MOVE_LOCAL,           // local id2 into local id: pops 0, pushes 0
+  ROP_ADD_L_SET_LOCAL, ROP_SUB_L_SET_LOCAL, ROP_MUL_L_SET_LOCAL, ROP_DIVIDE_L_SET_LOCAL,  // the top op local id
+                                                                                        // into local id3: pops 1, pushes 0
+  ROP_ADD_EL_SET_LOCAL, ROP_SUB_EL_SET_LOCAL, ROP_MUL_EL_SET_LOCAL,  // the top op the element (id of `scope` at
+                                                                     // local id2) into local id3: pops 1, pushes 0
+  ROP_ADD_SET_ELEMENT_L, ROP_SUB_SET_ELEMENT_L, ROP_MUL_SET_ELEMENT_L,  // the entry below the top op the top into
+                                                                        // the element (as ROP_SET_ELEMENT_L): pops 2, pushes 0
+  ROP_COPY_ELEMENT_L,  // the element (id of `scope` at local id2) into the element id3 of `scope2` at local id4:
+                       // pops 0, pushes 0
+  ROP_INC_LOCAL_JUMP,  // ROP_INC_LOCAL, then to `target` (a for loop's step; `count` 1: the ROP_GUARD there is
+                       // done here): pops 0, pushes 0
+  ROP_STEP_STATEMENT,  // a step at position id2 (a block's), then as ROP_STATEMENT: pops 0, pushes 0
   ROP_COUNT
 };
 
@@ -84,6 +120,7 @@ struct RRealOp {
   uint8_t op = ROP_END;
   uint8_t count = 0;      // ROP_ELEMENT, ROP_SET_ELEMENT: the number of indices (1 or 2); ROP_STOP: the status;
                           // calls: the number of arguments;
+                          // ROP_INC_LOCAL_JUMP: 1 when it does the guard at its target;
                           // ROP_SLOW_CONDITION: 1 for a loop's message
   uint8_t keep = 1;       // stores, tree statements and assignments: write the result
   int32_t scope = 0;      // ROP_ELEMENT, ROP_SET_ELEMENT: the fixed scope
@@ -93,9 +130,18 @@ struct RRealOp {
   int32_t target = -1;    // jumps and statements: an operation index
   int32_t target2 = -1;   // ROP_CALL_STEP, ROP_CALL in a return: when the call fails, the stack
                           // entry (from the bottom) the tree leaves in the result; -1 none
-  double k = 0.0;         // ROP_CONST
-  // Tree statements and slow paths; an operation that leaves a value on the
-  // stack: the node whose value it is (a miss after a call hands it over).
+  int32_t id2 = 0;        // fused operations: more variable ids
+  int32_t id3 = 0;
+  int32_t id4 = 0;
+  mutable int32_t hint2 = 0;  // their positions last found, as `hint`
+  mutable int32_t hint3 = 0;
+  mutable int32_t hint4 = 0;
+  int32_t scope2 = 0;     // ROP_COPY_ELEMENT_L: the scope of the element written
+  double k = 0.0;         // ROP_CONST and the operations with a constant
+  // Tree statements and slow paths: the node they run. Every operation that
+  // pushes or replaces the top: the node whose value it leaves there (for a
+  // fused one, the outermost node it does); a miss after a call hands the
+  // values over by it.
   const RToken* node = nullptr;
   bool (*function)(double x, double& result) = nullptr;  // ROP_CALL_REAL
 };

@@ -18,10 +18,11 @@ class CRealCompiler {
 
   bool Emit(const RToken& node) {
     switch (node.kind) {
-      case NODE_CONSTANT:
+      case NODE_CONSTANT: {
         if (node.value.kind != VALUE_REAL) return false;
         Push(ROP_CONST, node).k = node.value.real;
         return true;
+      }
       case NODE_FIXED_VARIABLE: {
         uint8_t op;
         switch (node.fast) {
@@ -49,6 +50,7 @@ class CRealCompiler {
         op.count = uint8_t(indices);
         op.scope = node.scope;
         op.id = node.id;
+        op.node = &node;
         return true;
       }
       case NODE_UNARY:
@@ -101,6 +103,7 @@ class CRealCompiler {
   }
 
   bool Finish() {
+    Combine(0);
     Emit(ROP_END, 0);
     return code_.depth <= kMaxRealStack;
   }
@@ -149,7 +152,30 @@ class CRealCompiler {
 
   int32_t Here() const { return int32_t(code_.ops.size()); }
   void Stop(int status) { Emit(ROP_STOP, 0).count = uint8_t(status); }
-  void StepAt(const RToken& n) { Emit(ROP_STEP, 0).id = n.position; }
+  void StepAt(const RToken& n) { StepAt(n.position); }
+  void StepAt(int32_t position) { Emit(ROP_STEP, 0).id = position; }
+  // A block's step waits for its first statement, which takes it with its
+  // own when it starts with one (nothing jumps between the two).
+  int32_t TakeStep() {
+    const int32_t step = pendingStep_;
+    pendingStep_ = -1;
+    return step;
+  }
+  void FlushStep() {
+    if (pendingStep_ >= 0) StepAt(TakeStep());
+  }
+  // A statement's step, with the block's waiting one; the operation's index.
+  int32_t StatementStep(int32_t position) {
+    const int32_t step = TakeStep();
+    RRealOp& op = Emit(step >= 0 ? ROP_STEP_STATEMENT : ROP_STATEMENT, 0);
+    op.id = position;
+    op.id2 = step;
+    return Here() - 1;
+  }
+  // After a rollback of StatementStep: the steps it took.
+  void UndoStatementStep(const RRealOp& taken) {
+    if (taken.op == ROP_STEP_STATEMENT) StepAt(taken.id2);
+  }
   int32_t Jump(uint8_t op) {
     Emit(op, op == ROP_JUMP_FALSE ? 1 : 0);
     return Here() - 1;
@@ -157,6 +183,7 @@ class CRealCompiler {
   // Where an operation goes when it leaves: a jump's or a repeat's target,
   // a tree statement's break, a condition's false target.
   void PatchTo(int32_t at, int32_t target) {
+    if (at < 0) return;  // a condition that never jumps
     RRealOp& op = code_.ops[size_t(at)];
     (op.op == ROP_SLOW_CONDITION ? op.target2 : op.target) = target;
   }
@@ -181,10 +208,12 @@ class CRealCompiler {
   }
 
   void Statement(const RToken& n, const RLoop& loop, bool keep) {
+    if (n.kind != NODE_ASSIGN && n.kind != NODE_IF && n.kind != NODE_RETURN) FlushStep();
     switch (n.kind) {
       case NODE_BLOCK:
-        StepAt(n);
+        pendingStep_ = n.position;
         for (const RToken& s : n.children) Statement(s, loop, keep);
+        FlushStep();
         return;
       case NODE_VAR:
       case NODE_EMPTY:
@@ -194,8 +223,7 @@ class CRealCompiler {
         if (!Assignment(n, keep)) Tree(n, loop, keep);
         return;
       case NODE_IF: {
-        StepAt(n);
-        const int32_t jumpFalse = Condition(n.children[0], false);
+        const int32_t jumpFalse = Condition(n.children[0], false, n.position);
         Statement(n.children[1], loop, keep);
         if (n.children.size() > 2) {
           const int32_t jumpEnd = Jump(ROP_JUMP);
@@ -211,7 +239,7 @@ class CRealCompiler {
         StepAt(n);
         std::vector<int32_t> breaks, continues;
         const int32_t top = Here();
-        breaks.push_back(Condition(n.children[0], true));
+        breaks.push_back(Condition(n.children[0], true));  // -1 when it never jumps
         Statement(n.children[1], RLoop{&breaks, &continues}, keep);
         PatchTo(Jump(ROP_JUMP), top);
         PatchContinues(continues, top);
@@ -241,7 +269,16 @@ class CRealCompiler {
         Statement(n.children[3], RLoop{&breaks, &continues}, keep);
         PatchContinues(continues, Here());
         Statement(n.children[2], loop, false);
-        PatchTo(Jump(ROP_JUMP), top);
+        // A step that counts a local up or down jumps back itself (nothing
+        // lands on the jump it replaces), and so does its slow path.
+        if (code_.ops.back().op == ROP_INC_LOCAL) {
+          code_.ops.back().op = ROP_INC_LOCAL_JUMP;
+          code_.ops.back().count = code_.ops[size_t(top)].op == ROP_GUARD;
+          slows_.back().target = top;
+        } else {
+          Jump(ROP_JUMP);
+        }
+        PatchTo(Here() - 1, top);
         PatchAll(breaks, Here());
         return;
       }
@@ -293,17 +330,36 @@ class CRealCompiler {
   // A condition: its fast path and a jump taken when it is false (returned,
   // for the caller to patch); the fast path goes on when it is true. A
   // condition without one runs on the tree in line.
-  int32_t Condition(const RToken& expr, bool loopMessage) {
+  // `step`: the position of the statement (an if) to take a step at first,
+  // -1 for none.
+  int32_t Condition(const RToken& expr, bool loopMessage, int32_t step = -1) {
+    if (expr.kind == NODE_CONSTANT && expr.value.kind == VALUE_REAL && expr.value.real >= 0.5) {
+      // Always true (while (true)): no operation at all.
+      if (step >= 0) {
+        FlushStep();
+        StepAt(step);
+      }
+      return -1;
+    }
     const RMark mark = Mark();
     const int32_t guard = Here();
-    Emit(ROP_GUARD, 0);
+    // The step and the guard in one where no jump lands between them.
+    if (step >= 0)
+      StatementStep(step);
+    else
+      Emit(ROP_GUARD, 0);
+    const RRealOp taken = code_.ops[size_t(guard)];
     height_ = 0;
     if (Emit(expr) && height_ == 1 && code_.depth <= kMaxRealStack) {
-      const int32_t jumpFalse = Jump(ROP_JUMP_FALSE);
+      Jump(ROP_JUMP_FALSE);
+      Combine(size_t(guard) + 1);
+      const int32_t jumpFalse = Here() - 1;
       slows_.push_back({guard, ROP_SLOW_CONDITION, &expr, 1, uint8_t(loopMessage), Here(), -1, jumpFalse});
       return jumpFalse;
     }
     Rollback(mark);
+    UndoStatementStep(taken);
+    if (step >= 0) StepAt(step);
     RRealOp& op = Emit(ROP_SLOW_CONDITION, 0);
     op.node = &expr;
     op.count = uint8_t(loopMessage);
@@ -328,9 +384,8 @@ class CRealCompiler {
       default: return false;
     }
     const RMark mark = Mark();
-    const int32_t guard = Here();
-    RRealOp& statement = Emit(ROP_STATEMENT, 0);
-    statement.id = n.position;
+    const int32_t guard = StatementStep(n.position);
+    const RRealOp taken = code_.ops[size_t(guard)];
     height_ = 0;
     // The tree reads a compound assignment's variable after its value, the
     // byte code before it: only without calls is that the same.
@@ -360,24 +415,31 @@ class CRealCompiler {
     } else {
       // An element: its indices for the store, for a compound assignment
       // the element's value, then the value.
+      // A single index in a local is read by the store itself, unless a
+      // call in the value comes between (the tree reads the index first).
       const size_t indices = target.children.size() - 1;
       ok = target.kind == NODE_VARIABLE && target.fast == FAST_ELEMENT && indices >= 1 && indices <= 2;
-      for (size_t i = 1; ok && i < target.children.size(); ++i) ok = Emit(target.children[i]);
+      const bool localIndex = ok && indices == 1 && target.children[1].kind == NODE_FIXED_VARIABLE &&
+                              target.children[1].fast == FAST_LOCAL_VAR && !HoldsCall(value);
+      for (size_t i = 1; ok && !localIndex && i < target.children.size(); ++i) ok = Emit(target.children[i]);
       ok = ok && (!arith || Emit(target)) && Emit(value);
       if (ok) {
         if (arith) Emit(arith, 1);
-        RRealOp& op = Emit(ROP_SET_ELEMENT, int32_t(indices) + 1);
+        RRealOp& op = localIndex ? Emit(ROP_SET_ELEMENT_L, 1) : Emit(ROP_SET_ELEMENT, int32_t(indices) + 1);
         op.count = uint8_t(indices);
         op.scope = target.scope;
         op.id = target.id;
+        if (localIndex) op.id2 = target.children[1].id;
         op.keep = keep;
       }
     }
     allowCalls_ = allowCalls;
     if (!ok || height_ != 0 || code_.depth > kMaxRealStack) {
       Rollback(mark);
+      UndoStatementStep(taken);
       return false;
     }
+    Combine(size_t(guard) + 1);
     slows_.push_back({guard, ROP_SLOW_ASSIGN, &n, uint8_t(keep), 0, Here(), -1, -1});
     return true;
   }
@@ -391,8 +453,8 @@ class CRealCompiler {
   // path.
   bool Return(const RToken& n, bool keep) {
     const RMark mark = Mark();
-    const int32_t guard = Here();
-    Emit(ROP_STATEMENT, 0).id = n.position;
+    const int32_t guard = StatementStep(n.position);
+    const RRealOp taken = code_.ops[size_t(guard)];
     height_ = 0;
     bool ok;
     {
@@ -403,8 +465,10 @@ class CRealCompiler {
     }
     if (!ok || height_ != 1 || code_.depth > kMaxRealStack) {
       Rollback(mark);
+      UndoStatementStep(taken);
       return false;
     }
+    Combine(size_t(guard) + 1);
     Emit(ROP_RETURN, 1).keep = keep;
     slows_.push_back({guard, ROP_SLOW_RETURN, &n, uint8_t(keep), 0, -1, -1, -1});
     return true;
@@ -430,6 +494,7 @@ class CRealCompiler {
       return false;
     }
     code_.ops.back().keep = keep;
+    Combine(size_t(guard) + 1);
     slows_.push_back({guard, ROP_SLOW_CALL, &n, uint8_t(keep), 0, Here(), -1, -1});
     return true;
   }
@@ -492,6 +557,7 @@ class CRealCompiler {
   int32_t counters_ = 0;
   bool allowCalls_ = false;  // programs only: pure code has no slow path
   int32_t failRule_ = kResultUntouched;
+  int32_t pendingStep_ = -1;  // the position of a block's step not yet taken
 
  private:
   // An operation that pushes the value of `node`.
@@ -542,6 +608,7 @@ class CRealCompiler {
         case ROP_ADD: return ROP_ADD_K;
         case ROP_SUB: return ROP_SUB_K;
         case ROP_MUL: return ROP_MUL_K;
+        case ROP_MOD: return ROP_MOD_K;
         default: return last;
       }
     }
@@ -549,6 +616,147 @@ class CRealCompiler {
     return last;
   }
   static bool IsComparison(uint8_t op) { return op >= ROP_LESS && op <= ROP_NOT_EQUAL; }
+  static bool IsArithmetic(uint8_t op) { return op >= ROP_ADD && op <= ROP_DIVIDE; }
+
+  // Fuses the neighbours in ops [from, end) that one operation does
+  // together, the first pair first (the inner operations of an expression
+  // before the outer ones), until no pair is left. The range is one
+  // statement's expression and store, where no jump lands; its stack effect
+  // stays the same.
+  void Combine(size_t from) {
+    std::vector<RRealOp>& ops = code_.ops;
+    for (size_t i = from; i + 1 < ops.size();) {
+      if (Pair(ops[i], ops[i + 1])) {
+        ops.erase(ops.begin() + std::ptrdiff_t(i) + 1);
+        i = from;
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  // Makes `a` do `a` then `b` when one operation does both.
+  static bool Pair(RRealOp& a, const RRealOp& b) {
+    // The local read is the operand on top, which `b` consumes.
+    if (a.op == ROP_LOCAL) {
+      uint8_t fused = ROP_COUNT;
+      if (IsArithmetic(b.op)) fused = uint8_t(ROP_ADD_L + (b.op - ROP_ADD));
+      if (IsComparison(b.op)) fused = uint8_t(ROP_LESS_L + (b.op - ROP_LESS));
+      if (b.op >= ROP_UNLESS_LESS && b.op <= ROP_UNLESS_NOT_EQUAL) {
+        fused = uint8_t(ROP_UNLESS_LESS_L + (b.op - ROP_UNLESS_LESS));
+      } else if (b.op >= ROP_UNLESS_LESS_K && b.op <= ROP_UNLESS_NOT_EQUAL_K) {
+        // The local is the left operand, the constant the right.
+        fused = uint8_t(ROP_UNLESS_LESS_LK + (b.op - ROP_UNLESS_LESS_K));
+        a.k = b.k;
+      } else if (b.op >= ROP_UNLESS_LESS_L && b.op <= ROP_UNLESS_NOT_EQUAL_L) {
+        fused = uint8_t(ROP_UNLESS_LESS_LL + (b.op - ROP_UNLESS_LESS_L));
+        a.id2 = b.id;
+        a.hint2 = b.hint;
+      } else if (b.op == ROP_ADD_K || b.op == ROP_SUB_K) {
+        // x - k is x + -k exactly.
+        fused = ROP_LOCAL_ADD_K;
+        a.k = b.op == ROP_ADD_K ? b.k : -b.k;
+      } else if (b.op == ROP_ELEMENT && b.count == 1) {
+        fused = ROP_ELEMENT_L;
+        a.id2 = a.id;
+        a.hint2 = a.hint;
+        a.scope = b.scope;
+        a.id = b.id;
+        a.hint = b.hint;
+      } else if (b.op == ROP_SET_LOCAL) {
+        fused = ROP_MOVE_LOCAL;
+        a.id2 = a.id;
+        a.hint2 = a.hint;
+        a.id = b.id;
+        a.hint = b.hint;
+        a.keep = b.keep;
+      } else if (b.op == ROP_SET_ELEMENT_L) {
+        fused = ROP_LOCAL_SET_ELEMENT_L;
+        a.id3 = a.id;
+        a.hint3 = a.hint;
+        a.scope = b.scope;
+        a.id = b.id;
+        a.hint = b.hint;
+        a.id2 = b.id2;
+        a.hint2 = b.hint2;
+        a.keep = b.keep;
+      }
+      if (fused == ROP_COUNT) return false;
+      a.op = fused;
+      a.target = b.target;
+      if (b.node) a.node = b.node;
+      return true;
+    }
+    if (a.op == ROP_ELEMENT_L) {
+      if (b.op == ROP_ADD || b.op == ROP_SUB || b.op == ROP_MUL) {
+        a.op = uint8_t(ROP_ADD_EL + (b.op - ROP_ADD));
+        a.node = b.node;
+        return true;
+      }
+      if (b.op == ROP_SET_LOCAL) {
+        a.op = ROP_ELEMENT_L_SET_LOCAL;
+        a.id3 = b.id;
+        a.hint3 = b.hint;
+        a.keep = b.keep;
+        return true;
+      }
+      if (b.op == ROP_SET_ELEMENT_L) {
+        a.op = ROP_COPY_ELEMENT_L;
+        a.scope2 = b.scope;
+        a.id3 = b.id;
+        a.hint3 = b.hint;
+        a.id4 = b.id2;
+        a.hint4 = b.hint2;
+        a.keep = b.keep;
+        return true;
+      }
+      return false;
+    }
+    if (b.op == ROP_SET_LOCAL) {
+      // The operations that leave the value in a local of their own: the
+      // store's local goes to id3.
+      uint8_t fused = ROP_COUNT;
+      if (a.op >= ROP_ADD_L && a.op <= ROP_DIVIDE_L) fused = uint8_t(ROP_ADD_L_SET_LOCAL + (a.op - ROP_ADD_L));
+      if (a.op >= ROP_ADD_EL && a.op <= ROP_MUL_EL) fused = uint8_t(ROP_ADD_EL_SET_LOCAL + (a.op - ROP_ADD_EL));
+      if (fused != ROP_COUNT) {
+        a.op = fused;
+        a.id3 = b.id;
+        a.hint3 = b.hint;
+        a.keep = b.keep;
+        return true;
+      }
+    }
+    if (a.op == ROP_CONST && b.op == ROP_SET_LOCAL) {
+      a.op = ROP_SET_LOCAL_K;
+      a.id = b.id;
+      a.hint = b.hint;
+      a.keep = b.keep;
+      return true;
+    }
+    if (a.op >= ROP_ADD && a.op <= ROP_MUL && b.op == ROP_SET_ELEMENT_L) {
+      a.op = uint8_t(ROP_ADD_SET_ELEMENT_L + (a.op - ROP_ADD));
+      a.scope = b.scope;
+      a.id = b.id;
+      a.hint = b.hint;
+      a.id2 = b.id2;
+      a.hint2 = b.hint2;
+      a.keep = b.keep;
+      return true;
+    }
+    if (IsArithmetic(a.op) && b.op == ROP_SET_LOCAL) {
+      a.op = uint8_t(ROP_ADD_SET_LOCAL + (a.op - ROP_ADD));
+      a.id = b.id;
+      a.hint = b.hint;
+      a.keep = b.keep;
+      return true;
+    }
+    if (a.op == ROP_LOCAL_ADD_K && b.op == ROP_SET_LOCAL && b.id == a.id) {
+      a.op = ROP_INC_LOCAL;
+      a.keep = b.keep;
+      return true;
+    }
+    return false;
+  }
 
   CRealCode& code_;
   int32_t height_ = 0;

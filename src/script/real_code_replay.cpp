@@ -20,7 +20,9 @@ bool StackEffect(const RRealOp& op, int32_t& pops, int32_t& pushes) {
     case ROP_UNQUALIFIED:
     case ROP_GLOBAL:
     case ROP_OTHER:
-    case ROP_ARGUMENT: pops = 0; return true;
+    case ROP_ARGUMENT:
+    case ROP_LOCAL_ADD_K:
+    case ROP_ELEMENT_L: pops = 0; return true;
     case ROP_ELEMENT:
     case ROP_CALL: pops = op.count; return true;
     case ROP_NEG:
@@ -28,6 +30,20 @@ bool StackEffect(const RRealOp& op, int32_t& pops, int32_t& pushes) {
     case ROP_ADD_K:
     case ROP_SUB_K:
     case ROP_MUL_K:
+    case ROP_MOD_K:
+    case ROP_ADD_L:
+    case ROP_SUB_L:
+    case ROP_MUL_L:
+    case ROP_DIVIDE_L:
+    case ROP_LESS_L:
+    case ROP_LESS_EQUAL_L:
+    case ROP_GREATER_L:
+    case ROP_GREATER_EQUAL_L:
+    case ROP_EQUAL_L:
+    case ROP_NOT_EQUAL_L:
+    case ROP_ADD_EL:
+    case ROP_SUB_EL:
+    case ROP_MUL_EL:
     case ROP_CALL_REAL: pops = 1; return true;
     case ROP_ADD:
     case ROP_SUB:

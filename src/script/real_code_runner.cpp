@@ -9,10 +9,14 @@
 
 namespace {
 
-// The flat element of one or two indices taken from the stack (the last
-// index in `last`); false when an index is out of range.
-// The stack stays as it was when an index is out of range, for a miss.
-inline bool PopElement(int count, double last, double*& sp, int32_t& element) {
+// The helpers of the loop are always in line: a call would keep the top of
+// the stack and their results in memory.
+#define REAL_INLINE [[gnu::always_inline]] inline
+
+// The flat element of one or two indices on the stack (the last index in
+// `last`, an earlier one at sp[-1]); false when an index is out of range.
+// The stack is left alone: the caller pops once nothing can miss any more.
+REAL_INLINE bool ElementIndex(int count, double last, const double* sp, int32_t& element) {
   int64_t e = RoundIndex(last);
   if (e < 0 || e >= kArrayRowLength) return false;
   if (count == 2) {
@@ -23,6 +27,82 @@ inline bool PopElement(int count, double last, double*& sp, int32_t& element) {
   }
   element = int32_t(e);
   return true;
+}
+
+// A local variable holding a real; null when there is none or it is not a
+// real.
+REAL_INLINE RValue* LocalReal(RCodeContext& context, int32_t id, int32_t& hint) {
+  CVariableList* const vars = context.locals.get();
+  RValue* const p = vars ? vars->LookupPlain(id, hint) : nullptr;
+  return p && p->kind == VALUE_REAL ? p : nullptr;
+}
+REAL_INLINE bool LocalReal(RCodeContext& context, int32_t id, int32_t& hint, double& out) {
+  const RValue* const p = LocalReal(context, id, hint);
+  if (!p) return false;
+  out = p->real;
+  return true;
+}
+
+// A new local variable (the first write to it).
+[[gnu::noinline]] RValue& NewLocal(RCodeContext& context, int32_t id, int32_t& hint) {
+  return context.Locals().PlainSlot(id, hint);
+}
+// A local variable's storage, created when missing.
+REAL_INLINE RValue& LocalSlot(RCodeContext& context, int32_t id, int32_t& hint) {
+  if (CVariableList* const vars = context.locals.get())
+    if (RValue* const p = vars->LookupPlain(id, hint)) return *p;
+  return NewLocal(context, id, hint);
+}
+
+// The real in an element; false when the list, the variable or the element
+// is missing or it is not a real.
+REAL_INLINE bool ElementReal(RCodeContext& context, int32_t scope, int32_t id, int32_t& hint, int32_t element,
+                        double& out) {
+  CVariableList* const vars = ElementVariables(context, scope, id);
+  const RVariable* const var = vars ? vars->FindHinted(id, hint) : nullptr;
+  if (!var) return false;
+  const RValue* p;
+  if (element > 0 && element < kArrayRowLength && var->rows && !var->rows->empty()) {
+    // One-row arrays (the common kind) without the split into row and
+    // column.
+    const std::vector<RValue>& row = var->rows->front();
+    p = size_t(element) < row.size() ? &row[size_t(element)] : nullptr;
+  } else {
+    p = CVariableList::ElementOf(*var, element);
+  }
+  if (!p || p->kind != VALUE_REAL) return false;
+  out = p->real;
+  return true;
+}
+
+// The element an operation names by variable `id` of its scope at the
+// local `id2` (the `_EL` operations); false when the index is missing, not
+// a real or out of range.
+REAL_INLINE bool LocalIndex(RCodeContext& context, int32_t id, int32_t& hint, int32_t& element) {
+  double index;
+  if (!LocalReal(context, id, hint, index)) return false;
+  const int64_t e = RoundIndex(index);
+  if (e < 0 || e >= kArrayRowLength) return false;
+  element = int32_t(e);
+  return true;
+}
+REAL_INLINE bool IndexedReal(RCodeContext& context, const RRealOp& op, double& out) {
+  int32_t element;
+  return LocalIndex(context, op.id2, op.hint2, element) &&
+         ElementReal(context, op.scope, op.id, op.hint, element, out);
+}
+// The storage of the element of variable `id` in `scope` at the local
+// `index`, created as needed; null when the index has no fast path or there
+// is no list.
+REAL_INLINE RValue* IndexedSlot(RCodeContext& context, int32_t scope, int32_t id, int32_t& hint, int32_t index,
+                                int32_t& indexHint) {
+  int32_t element;
+  if (!LocalIndex(context, index, indexHint, element)) return nullptr;
+  CVariableList* const vars = scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, scope, id);
+  return vars ? &vars->ElementSlot(id, element, hint) : nullptr;
+}
+REAL_INLINE RValue* IndexedSlot(RCodeContext& context, const RRealOp& op) {
+  return IndexedSlot(context, op.scope, op.id, op.hint, op.id2, op.hint2);
 }
 
 // A statement whose result is not kept (a for loop's start and step) run on
@@ -122,7 +202,7 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
   int32_t element;
   double real;
 #if defined(__GNUC__)
-  static const void* const kLabels[ROP_COUNT] = {
+  static const void* const kLabels[] = {
       &&op_const, &&op_local, &&op_self, &&op_unqualified, &&op_global, &&op_other, &&op_argument,
       &&op_element, &&op_neg, &&op_not, &&op_add, &&op_sub, &&op_mul, &&op_divide, &&op_div, &&op_mod,
       &&op_less, &&op_less_equal, &&op_greater, &&op_greater_equal, &&op_equal, &&op_not_equal, &&op_end,
@@ -133,7 +213,21 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_unless_less_equal, &&op_unless_greater, &&op_unless_greater_equal, &&op_unless_equal,
       &&op_unless_not_equal, &&op_unless_less_k, &&op_unless_less_equal_k, &&op_unless_greater_k,
       &&op_unless_greater_equal_k, &&op_unless_equal_k, &&op_unless_not_equal_k, &&op_call_step, &&op_call,
-      &&op_call_statement, &&op_slow_call};
+      &&op_call_statement, &&op_slow_call, &&op_mod_k, &&op_local_add_k,
+      &&op_add_l, &&op_sub_l, &&op_mul_l, &&op_divide_l, &&op_less_l, &&op_less_equal_l, &&op_greater_l,
+      &&op_greater_equal_l, &&op_equal_l, &&op_not_equal_l, &&op_unless_less_l, &&op_unless_less_equal_l,
+      &&op_unless_greater_l, &&op_unless_greater_equal_l, &&op_unless_equal_l, &&op_unless_not_equal_l,
+      &&op_unless_less_ll, &&op_unless_less_equal_ll, &&op_unless_greater_ll, &&op_unless_greater_equal_ll,
+      &&op_unless_equal_ll, &&op_unless_not_equal_ll, &&op_unless_less_lk, &&op_unless_less_equal_lk,
+      &&op_unless_greater_lk, &&op_unless_greater_equal_lk, &&op_unless_equal_lk, &&op_unless_not_equal_lk,
+      &&op_element_l, &&op_add_el, &&op_sub_el, &&op_mul_el, &&op_inc_local, &&op_add_set_local,
+      &&op_sub_set_local, &&op_mul_set_local, &&op_divide_set_local, &&op_set_element_l,
+      &&op_element_l_set_local, &&op_local_set_element_l, &&op_set_local_k, &&op_move_local,
+      &&op_add_l_set_local, &&op_sub_l_set_local, &&op_mul_l_set_local, &&op_divide_l_set_local,
+      &&op_add_el_set_local, &&op_sub_el_set_local, &&op_mul_el_set_local, &&op_add_set_element_l,
+      &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump,
+      &&op_step_statement};
+  static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
   if (!code.threaded) [[unlikely]] {
     for (const RRealOp& o : code.ops) o.label = kLabels[o.op];
     code.threaded = true;
@@ -189,12 +283,12 @@ dispatch:
   REAL_CASE(op_element, ROP_ELEMENT) {
     // The last index is the top, an earlier one lies below it; the
     // element replaces them.
-    if (!PopElement(op->count, acc, sp, element)) goto miss;
-    vars = ElementVariables(context, op->scope, op->id);
-    const RVariable* var = vars ? vars->FindHinted(op->id, op->hint) : nullptr;
-    p = var ? CVariableList::ElementOf(*var, element) : nullptr;
-    if (!p || p->kind != VALUE_REAL) goto miss;
-    acc = p->real;
+    double v;
+    if (!ElementIndex(op->count, acc, sp, element) ||
+        !ElementReal(context, op->scope, op->id, op->hint, element, v))
+      goto miss;
+    sp -= op->count - 1;
+    acc = v;
     REAL_NEXT();
   }
   REAL_CASE(op_neg, ROP_NEG)
@@ -216,16 +310,26 @@ dispatch:
     if (acc == 0.0) goto miss;
     acc = *--sp / acc;
     REAL_NEXT();
-  REAL_CASE(op_div, ROP_DIV)
-    if (!RealBinary(TK_DIV, sp[-1], acc, real)) goto miss;
-    acc = real;
+  REAL_CASE(op_div, ROP_DIV) {
+    double v;
+    if (!RealBinary(TK_DIV, sp[-1], acc, v)) goto miss;
     --sp;
+    acc = v;
     REAL_NEXT();
-  REAL_CASE(op_mod, ROP_MOD)
-    if (!RealBinary(TK_MOD, sp[-1], acc, real)) goto miss;
-    acc = real;
+  }
+  REAL_CASE(op_mod, ROP_MOD) {
+    double v;
+    if (!RealBinary(TK_MOD, sp[-1], acc, v)) goto miss;
     --sp;
+    acc = v;
     REAL_NEXT();
+  }
+  REAL_CASE(op_mod_k, ROP_MOD_K) {
+    double v;
+    if (!RealBinary(TK_MOD, acc, op->k, v)) goto miss;
+    acc = v;
+    REAL_NEXT();
+  }
 // A comparison over the two top entries, one that jumps unless it holds,
 // and one of the top against k that jumps unless it holds.
 #define REAL_COMPARE(name, code, test)                                     \
@@ -245,6 +349,37 @@ dispatch:
     acc = *--sp;                                                           \
     if (!(test)) REAL_GOTO(op->target);                                    \
     REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_##name##_l, ROP_##code##_L) {                               \
+    double r;                                                              \
+    if (!LocalReal(context, op->id, op->hint, r)) goto miss;               \
+    const double d = acc - r;                                              \
+    acc = (test);                                                          \
+    REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_unless_##name##_l, ROP_UNLESS_##code##_L) {                 \
+    double r;                                                              \
+    if (!LocalReal(context, op->id, op->hint, r)) goto miss;               \
+    const double d = acc - r;                                              \
+    acc = *--sp;                                                           \
+    if (!(test)) REAL_GOTO(op->target);                                    \
+    REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_unless_##name##_ll, ROP_UNLESS_##code##_LL) {               \
+    double l, r;                                                           \
+    if (!LocalReal(context, op->id, op->hint, l) ||                        \
+        !LocalReal(context, op->id2, op->hint2, r))                        \
+      goto miss;                                                           \
+    const double d = l - r;                                                \
+    if (!(test)) REAL_GOTO(op->target);                                    \
+    REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_unless_##name##_lk, ROP_UNLESS_##code##_LK) {               \
+    double l;                                                              \
+    if (!LocalReal(context, op->id, op->hint, l)) goto miss;               \
+    const double d = l - op->k;                                            \
+    if (!(test)) REAL_GOTO(op->target);                                    \
+    REAL_NEXT();                                                           \
   }
   REAL_COMPARE(less, LESS, d < -kCompareTolerance)
   REAL_COMPARE(less_equal, LESS_EQUAL, d <= kCompareTolerance)
@@ -262,6 +397,44 @@ dispatch:
   REAL_CASE(op_mul_k, ROP_MUL_K)
     acc *= op->k;
     REAL_NEXT();
+  REAL_CASE(op_local_add_k, ROP_LOCAL_ADD_K) {
+    double v;
+    if (!LocalReal(context, op->id, op->hint, v)) goto miss;
+    *sp++ = acc;
+    acc = v + op->k;
+    REAL_NEXT();
+  }
+// The top and a local's value or an element's: the top op the value.
+#define REAL_ARITH(name, code, expr)                                       \
+  REAL_CASE(op_##name##_l, ROP_##code##_L) {                               \
+    double r;                                                              \
+    if (!LocalReal(context, op->id, op->hint, r)) goto miss;               \
+    acc = (expr);                                                          \
+    REAL_NEXT();                                                           \
+  }                                                                        \
+  REAL_CASE(op_##name##_el, ROP_##code##_EL) {                             \
+    double r;                                                              \
+    if (!IndexedReal(context, *op, r)) goto miss;                          \
+    acc = (expr);                                                          \
+    REAL_NEXT();                                                           \
+  }
+  REAL_ARITH(add, ADD, acc + r)
+  REAL_ARITH(sub, SUB, acc - r)
+  REAL_ARITH(mul, MUL, acc * r)
+#undef REAL_ARITH
+  REAL_CASE(op_divide_l, ROP_DIVIDE_L) {
+    double r;
+    if (!LocalReal(context, op->id, op->hint, r) || r == 0.0) goto miss;
+    acc = acc / r;
+    REAL_NEXT();
+  }
+  REAL_CASE(op_element_l, ROP_ELEMENT_L) {
+    double v;
+    if (!IndexedReal(context, *op, v)) goto miss;
+    *sp++ = acc;
+    acc = v;
+    REAL_NEXT();
+  }
   REAL_CASE(op_end, ROP_END)
     value = acc;
     return int(EStatus::Normal);
@@ -270,6 +443,8 @@ dispatch:
   REAL_CASE(op_step, ROP_STEP)
     if (!StepAt(context, op->id)) return int(EStatus::Error);
     REAL_NEXT();
+  REAL_CASE(op_step_statement, ROP_STEP_STATEMENT)
+    if (!StepAt(context, op->id2)) return int(EStatus::Error);
   REAL_CASE(op_statement, ROP_STATEMENT)
     if (!StepAt(context, op->id)) return int(EStatus::Error);
   REAL_CASE(op_guard, ROP_GUARD)
@@ -287,7 +462,7 @@ dispatch:
     REAL_NEXT();
   }
   REAL_CASE(op_set_local, ROP_SET_LOCAL)
-    slot = &context.Locals().PlainSlot(op->id, op->hint);
+    slot = &LocalSlot(context, op->id, op->hint);
     goto store;
   REAL_CASE(op_set_unqualified, ROP_SET_UNQUALIFIED)
     if (IsDeclaredGlobal(op->id)) {
@@ -311,15 +486,126 @@ dispatch:
     slot = &ScriptState().argumentSlots[op->id];
     goto store;
   REAL_CASE(op_set_element, ROP_SET_ELEMENT) {
-    // The value is the top, the indices lie below it; nothing is popped
-    // before the store cannot miss any more.
-    double* below = sp - 1;
-    if (!PopElement(op->count, *below, below, element)) goto miss;
+    // The value is the top, the indices lie below it.
+    if (!ElementIndex(op->count, sp[-1], sp - 1, element)) goto miss;
     vars = op->scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, op->scope, op->id);
     if (!vars) goto miss;
     slot = &vars->ElementSlot(op->id, element, op->hint);
-    sp = below;
+    sp -= op->count;
     goto store;
+  }
+  REAL_CASE(op_inc_local, ROP_INC_LOCAL)
+  REAL_CASE(op_inc_local_jump, ROP_INC_LOCAL_JUMP) {
+    RValue* const local = LocalReal(context, op->id, op->hint);
+    if (!local) goto miss;
+    const double v = local->real + op->k;
+    local->real = v;  // a real carries no text
+    if (op->keep) SetReal(*result, v);
+    if (op->op != ROP_INC_LOCAL_JUMP) REAL_NEXT();
+    if (!op->count) REAL_GOTO(op->target);
+    // The loop's guard done in line (one whose fast path keeps missing
+    // misses once more and then goes to its slow path all the same).
+    guard = base + op->target;
+    REAL_GOTO(op->target + 1);
+  }
+  REAL_CASE(op_set_local_k, ROP_SET_LOCAL_K)
+    SetReal(LocalSlot(context, op->id, op->hint), op->k);
+    if (op->keep) SetReal(*result, op->k);
+    REAL_NEXT();
+  REAL_CASE(op_move_local, ROP_MOVE_LOCAL) {
+    double v;
+    if (!LocalReal(context, op->id2, op->hint2, v)) goto miss;
+    SetReal(LocalSlot(context, op->id, op->hint), v);
+    if (op->keep) SetReal(*result, v);
+    REAL_NEXT();
+  }
+// The top op a local's value or an element's, stored into the local id3;
+// the top popped.
+#define REAL_OPERAND_SET(name, code, read, ok, expr)              \
+  REAL_CASE(op_##name##_set_local, ROP_##code##_SET_LOCAL) {       \
+    double r;                                                     \
+    if (!(read) || !(ok)) goto miss;                              \
+    const double v = (expr);                                      \
+    SetReal(LocalSlot(context, op->id3, op->hint3), v);           \
+    if (op->keep) SetReal(*result, v);                            \
+    acc = *--sp;                                                  \
+    REAL_NEXT();                                                  \
+  }
+#define REAL_LOCAL_OPERAND LocalReal(context, op->id, op->hint, r)
+#define REAL_ELEMENT_OPERAND IndexedReal(context, *op, r)
+  REAL_OPERAND_SET(add_l, ADD_L, REAL_LOCAL_OPERAND, true, acc + r)
+  REAL_OPERAND_SET(sub_l, SUB_L, REAL_LOCAL_OPERAND, true, acc - r)
+  REAL_OPERAND_SET(mul_l, MUL_L, REAL_LOCAL_OPERAND, true, acc * r)
+  REAL_OPERAND_SET(divide_l, DIVIDE_L, REAL_LOCAL_OPERAND, r != 0.0, acc / r)
+  REAL_OPERAND_SET(add_el, ADD_EL, REAL_ELEMENT_OPERAND, true, acc + r)
+  REAL_OPERAND_SET(sub_el, SUB_EL, REAL_ELEMENT_OPERAND, true, acc - r)
+  REAL_OPERAND_SET(mul_el, MUL_EL, REAL_ELEMENT_OPERAND, true, acc * r)
+#undef REAL_LOCAL_OPERAND
+#undef REAL_ELEMENT_OPERAND
+#undef REAL_OPERAND_SET
+// The entry below the top op the top, stored into an element at a local
+// index; both popped.
+#define REAL_ARITH_SET_ELEMENT(name, code, expr)                    \
+  REAL_CASE(op_##name##_set_element_l, ROP_##code##_SET_ELEMENT_L) { \
+    RValue* const target = IndexedSlot(context, *op);               \
+    if (!target) goto miss;                                         \
+    const double l = sp[-1];                                        \
+    const double v = (expr);                                        \
+    SetReal(*target, v);                                            \
+    if (op->keep) SetReal(*result, v);                              \
+    sp -= 2;                                                        \
+    acc = *sp;                                                      \
+    REAL_NEXT();                                                    \
+  }
+  REAL_ARITH_SET_ELEMENT(add, ADD, l + acc)
+  REAL_ARITH_SET_ELEMENT(sub, SUB, l - acc)
+  REAL_ARITH_SET_ELEMENT(mul, MUL, l * acc)
+#undef REAL_ARITH_SET_ELEMENT
+  REAL_CASE(op_copy_element_l, ROP_COPY_ELEMENT_L) {
+    double v;
+    RValue* target;
+    if (!IndexedReal(context, *op, v) ||
+        !(target = IndexedSlot(context, op->scope2, op->id3, op->hint3, op->id4, op->hint4)))
+      goto miss;
+    SetReal(*target, v);
+    if (op->keep) SetReal(*result, v);
+    REAL_NEXT();
+  }
+// The entry below the top op the top, stored into a local; both popped.
+// `ok`: the operator does not fail.
+#define REAL_ARITH_SET(name, code, ok, expr)                  \
+  REAL_CASE(op_##name##_set_local, ROP_##code##_SET_LOCAL) {   \
+    if (!(ok)) goto miss;                                     \
+    const double l = sp[-1];                                  \
+    const double v = (expr);                                  \
+    SetReal(LocalSlot(context, op->id, op->hint), v);         \
+    if (op->keep) SetReal(*result, v);                        \
+    sp -= 2;                                                  \
+    acc = *sp;                                                \
+    REAL_NEXT();                                              \
+  }
+  REAL_ARITH_SET(add, ADD, true, l + acc)
+  REAL_ARITH_SET(sub, SUB, true, l - acc)
+  REAL_ARITH_SET(mul, MUL, true, l * acc)
+  REAL_ARITH_SET(divide, DIVIDE, acc != 0.0, l / acc)
+#undef REAL_ARITH_SET
+  REAL_CASE(op_set_element_l, ROP_SET_ELEMENT_L)
+    slot = IndexedSlot(context, *op);
+    if (!slot) goto miss;
+    goto store;
+  REAL_CASE(op_element_l_set_local, ROP_ELEMENT_L_SET_LOCAL) {
+    double v;
+    if (!IndexedReal(context, *op, v)) goto miss;
+    SetReal(LocalSlot(context, op->id3, op->hint3), v);
+    if (op->keep) SetReal(*result, v);
+    REAL_NEXT();
+  }
+  REAL_CASE(op_local_set_element_l, ROP_LOCAL_SET_ELEMENT_L) {
+    double v;
+    if (!LocalReal(context, op->id3, op->hint3, v) || !(slot = IndexedSlot(context, *op))) goto miss;
+    SetReal(*slot, v);
+    if (op->keep) SetReal(*result, v);
+    REAL_NEXT();
   }
   REAL_CASE(op_tree, ROP_TREE) {
     const EStatus status = op->keep ? ExecuteStatement(context, *op->node, *result) : DiscardingStatement(context, *op->node, false);
@@ -396,8 +682,11 @@ dispatch:
     return op->count;
   REAL_CASE(op_call_real, ROP_CALL_REAL) {
     // A call takes a step: with a budget, the tree counts it.
-    if (ScriptState().stepBudget >= 0 || !op->function(acc, real)) goto miss;
-    acc = real;
+    {
+      double v;
+      if (ScriptState().stepBudget >= 0 || !op->function(acc, v)) goto miss;
+      acc = v;
+    }
     REAL_NEXT();
   }
   REAL_CASE(op_return, ROP_RETURN)

@@ -8,6 +8,7 @@
 #include "gamedata/script.h"
 #include "gamedata/shell_records.h"
 #include "script/interpreter.h"
+#include "script/real_code.h"
 #include "script/scripts.h"
 #include "testing/code_fixture.h"
 
@@ -78,6 +79,8 @@ const char* const kPrograms[] = {
     "do a = 1 until (\"s\")",
     "for (i = 0; \"s\"; i += 1) a = 1",
     "i = 0; while (i < 40) { i += 1; a = i; if (i > 20) a = \"s\" } return a + string(i)",
+    "var i, n; n = 3; for (i = 0; i < n; i += 1) { if (i == 1) n = \"s\" } return i",
+    "var i, n; n = 3; for (i = 0; i < n; i += 1) { if (i == 1) i = \"s\" } return i",
     // built-in functions of one real run by the byte code itself, and where
     // they give way
     "a = 4; b = sqrt(a) + sqr(a) + abs(-a) + floor(2.5) + ceil(2.5) + round(2.5) + round(3.5); return b + sin(0) + cos(0)",
@@ -94,6 +97,15 @@ const char* const kPrograms[] = {
     "n = 0; repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1)"
     " repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (1) repeat (2) { n += 1; if (n == 1) continue; break } return n",
 };
+
+// Whether an operation leaves a value on top of the stack (pushes one or
+// replaces the top); such an operation names the node of that value.
+bool LeavesAValue(uint8_t op) {
+  if (op >= ROP_END && op <= ROP_SLOW_RETURN) return op == ROP_CALL_REAL;
+  if (op >= ROP_UNLESS_LESS && op <= ROP_UNLESS_NOT_EQUAL_K) return false;
+  if (op >= ROP_UNLESS_LESS_L && op <= ROP_UNLESS_NOT_EQUAL_LK) return false;
+  return op < ROP_INC_LOCAL;
+}
 
 struct ROutcome {
   RRun run;
@@ -148,8 +160,66 @@ TEST_F(ProgramByteCodeTest, AgreesWithTheTreeOnEveryProgram) {
 
 TEST_F(ProgramByteCodeTest, AgreesWithTheTreeWhenMissingValuesReadAsZero) {
   SetUninitializedZero(true);
-  for (const char* program : {"x += 1; y[3] += 2; var l; l += 4; return x + y[3] + l", "a[5] = b[2] + c; return a[5]"})
+  for (const char* program : {"x += 1; y[3] += 2; var l; l += 4; return x + y[3] + l", "a[5] = b[2] + c; return a[5]",
+                              "var i, n; for (n = 0; i < 3; i += 1) n += 1; return n * 10 + i",
+                              "var i, n; for (i = 0; i < n + 1; i += 1) {} return i"})
     ExpectSame(program);
+}
+
+// The operations fused with reads of locals, of elements at a local index
+// and with stores, each with operands that take its fast path and operands
+// that make it give way: a string, a missing variable, a zero divisor, an
+// index out of range, a fraction, a missing element.
+TEST_F(ProgramByteCodeTest, FusedOperationsAgreeWithTheTreeForEveryOperand) {
+  const char* const forms[] = {
+      "r = x + y; r = x - y; r = r * x; r = 10 / y; r = r * y + x",
+      "r = 2 * x + y * 3; r = x - y * 2; r = x * (y + 0); r = x / (y * 1); r += x / y",
+      "r = (x < y) + (x <= y) * 2 + (x > y) * 4 + (x >= y) * 8 + (x == y) * 16 + (x != y) * 32",
+      "if (x < y) r += 1; if (x <= y) r += 2; if (x > y) r += 4; if (x >= y) r += 8; if (x == y) r += 16;"
+      " if (x != y) r += 32",
+      "if (x + 0 < y) r += 1; if (x * 1 <= y) r += 2; if (x - 0 > y) r += 4; if (x + 0 >= y) r += 8;"
+      " if (x * 1 == y) r += 16; if (x * 1 != y) r += 32",
+      "if (x < 2) r += 1; if (x <= 2) r += 2; if (x > 2) r += 4; if (x >= 2) r += 8; if (x == 2) r += 16;"
+      " if (x != 2) r += 32",
+      "while (x < y) { x += 1; r += 1 } do { y = y - 1; r += 10 } until (y <= x)",
+      "x += 1; y = y - 0.5; r = x + 1; x -= 2",
+      "r = v[x]; r += y + v[x]; r = r - v[x] * 2; r = r * (w[x] + 1); r = v[x] - 1; r = y - v[x]; r = r * w[x]",
+      "v[x] = y; w[x] = y + 1; v[x] += y; w[x] *= 2; r = v[x] * w[x]",
+      "r = v[x] + w[y]; v[y] = v[x]; w[x] = r",
+      "r = x mod 3 + (y + 4) mod 2 + x div y",
+      "r = 4; r = x; y = r; r = y + x; r = r - y; r = r * x; r = r / y",
+      "r = 1 + v[x]; r = r - v[x]; r = r * w[x]; v[x] = r + y; w[x] = r - y; v[x] = v[x] * y; w[y] = v[x]",
+      "r = (y - v[x]) * 2; r = r * w[x] + 1; v[x] = r + y * 2; w[x] = r - y * 2; v[x] = v[x] * (y + 1)",
+      "for (r = x; r < 5; r += 1) v[2] += r; for (r = 0; r < y; r = r + 2) w[2] += r",
+      "r = y mod 0",
+  };
+  // The values of x and y (nothing: never set).
+  const char* const operands[][2] = {
+      {"1", "2"}, {"2", "2"}, {"2", "1"}, {"1.5", "2"}, {"\"s\"", "2"}, {"1", "\"s\""}, {"", "2"},
+      {"1", ""},  {"1", "0"}, {"-1", "1"}, {"40000", "1"}, {"9", "1"},   {"2", "1 + 0.00000000000001"},
+  };
+  bool seen[ROP_COUNT] = {};
+  for (bool zero : {false, true}) {
+    SetUninitializedZero(zero);
+    for (const char* form : forms)
+      for (const auto& xy : operands) {
+        std::string text = "var x, y, r, v; r = 0; v[1] = 5; v[2] = 7; w[1] = 3; w[2] = 4; ";
+        if (*xy[0]) text += std::string("x = ") + xy[0] + "; ";
+        if (*xy[1]) text += std::string("y = ") + xy[1] + "; ";
+        text += std::string("repeat (2) { ") + form +
+                " } return string(r) + \",\" + string(v[1]) + \",\" + string(v[2]) + \",\" + string(x)";
+        ExpectSame(text);
+        CCode code(text, false);
+        ASSERT_TRUE(code.Compile() && code.Program()) << text;
+        for (const RRealOp& op : code.Program()->ops) {
+          seen[op.op] = true;
+          if (LeavesAValue(op.op)) EXPECT_NE(op.node, nullptr) << text << ": operation " << int(op.op);
+        }
+      }
+  }
+  // Every fused operation was made, so each met every operand above.
+  for (int op = ROP_MOD_K; op < ROP_COUNT; ++op)
+    EXPECT_TRUE(seen[op]) << "operation " << op << " never made";
 }
 
 // The budget runs out at the same statement, whatever the program's shape.
@@ -160,6 +230,7 @@ TEST_F(ProgramByteCodeTest, AStepBudgetRunsOutAtTheSameStatement) {
       "n = 0; do { n += 1; s = string(n) } until (false)",
       "for (s = \"a\"; string_length(s) < 50; s += \"b\") { if (s == \"ab\") for (t = 1; t < 3; t += 1) return sqrt(t) }",
       "for (s = \"a\"; true; s += \"b\") { x = sqrt(string_length(s)) + abs(-1) }",
+      "var i; i = 0; do { s = string(i); if (true) { i += 1 } { return i * 2 } } until (i > 50)",
   };
   for (const char* program : programs)
     for (int64_t budget : {1, 2, 3, 5, 8, 13, 57, 100})
@@ -183,6 +254,7 @@ class ProgramCallsTest : public ProgramByteCodeTest {
         {"tick", "ticks += 1; return ticks"},
         {"fail", "return undefined_variable"},
         {"set_a", "a = argument0; return 1"},
+        {"set_l", "l = 5; return 7"},
         {"swap_args", "argument0 = 99; return argument0"},
         {"early", "if (argument0) exit; return 3"},
         {"fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)"},
@@ -213,6 +285,8 @@ TEST_F(ProgramCallsTest, AgreesWithTheTree) {
       "global.count = 0; s = \"q\"; x = num(bump()) + num(s)",
       "a = 1; x = a + set_a(5) + a; return x * 10 + a",
       "a = 1; a[set_a(2)] = a + set_a(3); return a[1] * 100 + a",
+      "var l; l = 1; g[l] = set_l(l); return string(g[1]) + string(l)",
+      "var l; g[l] = set_l(2)",
       "global.count = 0; n = 0; while (bump() < 5) n += 1; return n * 100 + global.count",
       "global.count = 0; do n = bump() until (either(n) == \"big\") return n",
       "if (either(1)) a = 1; if (either(5)) b = 1",
