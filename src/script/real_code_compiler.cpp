@@ -635,6 +635,18 @@ class CRealCompiler {
     }
   }
 
+  // The local `a` reads becomes one of its further operands.
+  static void MoveLocal(const RRealOp& a, int32_t& id, int32_t& hint) {
+    id = a.id;
+    hint = a.hint;
+  }
+  // `a` takes the variable `b` reads or stores.
+  static void TakeVariable(RRealOp& a, const RRealOp& b) {
+    a.scope = b.scope;
+    a.id = b.id;
+    a.hint = b.hint;
+  }
+
   // Makes `a` do `a` then `b` when one operation does both.
   static bool Pair(RRealOp& a, const RRealOp& b) {
     // The local read is the operand on top, which `b` consumes.
@@ -658,25 +670,17 @@ class CRealCompiler {
         a.k = b.op == ROP_ADD_K ? b.k : -b.k;
       } else if (b.op == ROP_ELEMENT && b.count == 1) {
         fused = ROP_ELEMENT_L;
-        a.id2 = a.id;
-        a.hint2 = a.hint;
-        a.scope = b.scope;
-        a.id = b.id;
-        a.hint = b.hint;
+        MoveLocal(a, a.id2, a.hint2);
+        TakeVariable(a, b);
       } else if (b.op == ROP_SET_LOCAL) {
         fused = ROP_MOVE_LOCAL;
-        a.id2 = a.id;
-        a.hint2 = a.hint;
-        a.id = b.id;
-        a.hint = b.hint;
+        MoveLocal(a, a.id2, a.hint2);
+        TakeVariable(a, b);
         a.keep = b.keep;
       } else if (b.op == ROP_SET_ELEMENT_L) {
         fused = ROP_LOCAL_SET_ELEMENT_L;
-        a.id3 = a.id;
-        a.hint3 = a.hint;
-        a.scope = b.scope;
-        a.id = b.id;
-        a.hint = b.hint;
+        MoveLocal(a, a.id3, a.hint3);
+        TakeVariable(a, b);
         a.id2 = b.id2;
         a.hint2 = b.hint2;
         a.keep = b.keep;
