@@ -2,8 +2,8 @@
 // call: the call has had its effects, so the tree must not evaluate again
 // what the byte code has evaluated already.
 #include <utility>
+#include <vector>
 
-#include "script/interpreter_shared.h"
 #include "script/real_code.h"
 #include "script/variables.h"
 
