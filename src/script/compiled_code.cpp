@@ -22,7 +22,7 @@ bool CCode::Compile() {
   tokens.clear();
   if (!ParseTokens(*this, resolved, root_)) return false;
   resolved.clear();
-  if (!FinishTree(*this, root_)) return false;
+  if (!FinishTree(*this, root_, localIds_)) return false;
   compiled_ = true;
   if (kind_ == CODE_PROGRAM && root_.kind == NODE_BLOCK) program_ = CompileProgramCode(root_);
   if (kind_ == CODE_EXPRESSION && root_.kind == NODE_CONSTANT) {

@@ -33,6 +33,10 @@ class CCode {
   const RValue& Constant() const { return constant_; }
   // A program's byte code (real_code.h), or null.
   const CRealCode* Program() const { return program_.get(); }
+  // The variables the code declares local, each once: a run's locals list
+  // holds them at these positions from its start (absent until written),
+  // so that the references know where they lie.
+  const std::vector<int32_t>& LocalIds() const { return localIds_; }
 
  private:
   int32_t kind_;
@@ -41,6 +45,7 @@ class CCode {
   RToken root_;
   RValue constant_;
   std::unique_ptr<const CRealCode> program_;
+  std::vector<int32_t> localIds_;
 };
 
 // Records the first error of a compilation or run of `code` (code_error.h).

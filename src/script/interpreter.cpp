@@ -5,6 +5,7 @@
 
 #include "script/code_error.h"
 #include "script/error_report.h"
+#include "script/execute_code.h"
 #include "script/interpreter.h"
 #include "script/operators.h"
 #include "script/real_code.h"
@@ -618,64 +619,13 @@ EStatus RunProgram(RCodeContext& context, const RToken& root, RValue& result) {
   return Fail(context, root.position, "This is not a program.");
 }
 
-namespace {
-// Nested runs of code (scripts calling scripts, execute_string) use the
-// machine stack; past this depth a run fails instead of overflowing it.
-// The machine stack used is bounded too, since frames are larger in
-// instrumented builds and in run-time compiled code.
-constexpr int kMaxRunDepth = 1000;
-constexpr uintptr_t kMaxStackUse = uintptr_t(4) << 20;
-
-bool StackExhausted() {
-  char here;
-  uintptr_t sp = reinterpret_cast<uintptr_t>(&here);
-  if (ScriptState().runDepth == 0) ScriptState().stackBase = sp;
-  uintptr_t used = ScriptState().stackBase > sp ? ScriptState().stackBase - sp : sp - ScriptState().stackBase;
-  return ScriptState().runDepth >= kMaxRunDepth || used > kMaxStackUse;
-}
-}  // namespace
-
 bool Execute(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
-  return ExecuteWithVariables(code, self, other, nullptr, result);
+  return ExecuteInLine(code, self, other, nullptr, result);
 }
 
 bool ExecuteWithVariables(const CCode& code, CInstance* self, CInstance* other, CVariableList* selfVars,
                           RValue& result) {
-  ClearCodeError();
-  if (!code.Compiled()) {
-    RecordCodeError(code, 0, "Internal Error: Executing non-compiled code.");
-    return false;
-  }
-  if (code.Kind() == CODE_CONSTANT) {
-    result = code.Constant();
-    return true;
-  }
-  if (!self || !other) {
-    RecordCodeError(code, 0, "Internal Error: Executing code for nil instance.");
-    return false;
-  }
-  if (StackExhausted()) {
-    RecordCodeError(code, 0, "Recursion too deep.");
-    return false;
-  }
-  RCodeContext context;
-  context.self = self;
-  context.other = other;
-  context.selfVars = selfVars ? selfVars : SelfVariables(context);
-  context.code = &code;
-  ++ScriptState().runDepth;
-  bool ok;
-  if (code.Kind() == CODE_PROGRAM) {
-    double unused;
-    if (code.Program() && ScriptState().programByteCode)
-      ok = RunRealCode(context, *code.Program(), &result, unused) != int(EStatus::Error);
-    else
-      ok = RunProgram(context, code.Root(), result) != EStatus::Error;
-  }
-  else
-    ok = EvaluateNode(context, code.Root(), result);
-  --ScriptState().runDepth;
-  return ok;
+  return ExecuteInLine(code, self, other, selfVars, result);
 }
 
 bool ExecuteAndReport(const CCode& code, CInstance* self, CInstance* other, RValue& result) {

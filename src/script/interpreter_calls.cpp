@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "script/code_error.h"
+#include "script/execute_code.h"
 #include "script/extension_port.h"
 #include "script/function_registry.h"
 #include "script/interpreter.h"
@@ -11,16 +12,21 @@
 
 namespace {
 
+// The layers of a call are in line: a script call from the byte code is
+// the most frequent run of code, and each layer would save and restore
+// registers around it.
+#define CALL_INLINE [[gnu::always_inline]] inline
+
 // Argument frames, one per nesting level of calls, kept for reuse. Every
 // slot is the zero value between calls.
-RValue* AcquireFrame() {
+CALL_INLINE RValue* AcquireFrame() {
   if (ScriptState().frameDepth == ScriptState().frames.size())
     ScriptState().frames.push_back(std::make_unique<RValue[]>(kMaxArguments));
   return ScriptState().frames[ScriptState().frameDepth++].get();
 }
 // Clears the first n slots (builtins never write their arguments; a script
 // may write any of its slots).
-void ReleaseFrame(RValue* frame, int n = kMaxArguments) {
+CALL_INLINE void ReleaseFrame(RValue* frame, int n = kMaxArguments) {
   for (int i = 0; i < n; ++i) {
     frame[i].kind = VALUE_REAL;
     frame[i].real = 0.0;
@@ -33,14 +39,14 @@ void ReleaseFrame(RValue* frame, int n = kMaxArguments) {
 namespace {
 // A script run with the given argument slots; `selfVars` is self's
 // variable list when the caller knows it.
-bool RunScriptIn(int64_t index, CInstance* self, CInstance* other, CVariableList* selfVars, RValue& result,
+CALL_INLINE bool RunScriptIn(int64_t index, CInstance* self, CInstance* other, CVariableList* selfVars, RValue& result,
                  RValue* slots) {
   const CCode* code = ScriptCode(index);
   if (!code) return false;
   RValue* old = SwapArgumentSlots(slots);
   result.SetReal(0.0);
-  const bool ok = ExecuteWithVariables(*code, self, other, selfVars, result);
-  if (!ok) {
+  const bool ok = ExecuteInLine(*code, self, other, selfVars, result);
+  if (!ok) [[unlikely]] {
     result.SetString("ERROR");
     PrefixCodeError("In script " + ScriptName(index) + ":\r");
   }
@@ -62,7 +68,7 @@ bool RunScript(int64_t index, CInstance* self, CInstance* other, RValue& result,
 
 namespace {
 // Calls function `id` with the arguments in `frame`, then releases it.
-bool CallWithFrame(RCodeContext& context, int32_t id, int argc, RValue* frame, RValue& out) {
+CALL_INLINE bool CallWithFrame(RCodeContext& context, int32_t id, int argc, RValue* frame, RValue& out) {
   bool ok = true;
   if (id >= kFirstExtensionFunction) {
     out.Clear();

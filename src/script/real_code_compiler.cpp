@@ -34,7 +34,9 @@ class CRealCompiler {
           case FAST_ARGUMENT: op = ROP_ARGUMENT; break;
           default: return false;
         }
-        Push(op, node).id = op == ROP_ARGUMENT ? node.slot : node.id;
+        RRealOp& read = Push(op, node);
+        read.id = op == ROP_ARGUMENT ? node.slot : node.id;
+        if (op == ROP_LOCAL) read.hint = node.slot;
         return true;
       }
       case NODE_VARIABLE: {
@@ -50,6 +52,7 @@ class CRealCompiler {
         op.count = uint8_t(indices);
         op.scope = node.scope;
         op.id = node.id;
+        if (node.scope == SCOPE_LOCAL) op.hint = node.slot;
         op.node = &node;
         return true;
       }
@@ -410,6 +413,7 @@ class CRealCompiler {
         if (arith) Emit(arith, 1);
         RRealOp& op = Emit(store, 1);
         op.id = store == ROP_SET_ARGUMENT ? target.slot : target.id;
+        if (store == ROP_SET_LOCAL) op.hint = target.slot;
         op.keep = keep;
       }
     } else {
@@ -429,7 +433,11 @@ class CRealCompiler {
         op.count = uint8_t(indices);
         op.scope = target.scope;
         op.id = target.id;
-        if (localIndex) op.id2 = target.children[1].id;
+        if (target.scope == SCOPE_LOCAL) op.hint = target.slot;
+        if (localIndex) {
+          op.id2 = target.children[1].id;
+          op.hint2 = target.children[1].slot;
+        }
         op.keep = keep;
       }
     }

@@ -31,12 +31,14 @@ REAL_INLINE bool ElementIndex(int count, double last, const double* sp, int32_t&
 
 // A local variable holding a real; null when there is none or it is not a
 // real.
-REAL_INLINE RValue* LocalReal(RCodeContext& context, int32_t id, int32_t& hint) {
+// A local lies at the position its code reserved for it (`hint`, which
+// the compiler sets to it).
+REAL_INLINE RValue* LocalReal(RCodeContext& context, int32_t id, int32_t hint) {
   CVariableList* const vars = context.locals.get();
-  RValue* const p = vars ? vars->LookupPlain(id, hint) : nullptr;
+  RValue* const p = vars ? vars->ReservedPlain(hint, id) : nullptr;
   return p && p->kind == VALUE_REAL ? p : nullptr;
 }
-REAL_INLINE bool LocalReal(RCodeContext& context, int32_t id, int32_t& hint, double& out) {
+REAL_INLINE bool LocalReal(RCodeContext& context, int32_t id, int32_t hint, double& out) {
   const RValue* const p = LocalReal(context, id, hint);
   if (!p) return false;
   out = p->real;
@@ -44,32 +46,51 @@ REAL_INLINE bool LocalReal(RCodeContext& context, int32_t id, int32_t& hint, dou
 }
 
 // A new local variable (the first write to it).
-[[gnu::noinline]] RValue& NewLocal(RCodeContext& context, int32_t id, int32_t& hint) {
-  return context.Locals().PlainSlot(id, hint);
+[[gnu::noinline]] RValue& NewLocal(RCodeContext& context, int32_t id, int32_t hint) {
+  return context.Locals().ReservedSlot(hint, id);
 }
 // A local variable's storage, created when missing.
-REAL_INLINE RValue& LocalSlot(RCodeContext& context, int32_t id, int32_t& hint) {
+REAL_INLINE RValue& LocalSlot(RCodeContext& context, int32_t id, int32_t hint) {
   if (CVariableList* const vars = context.locals.get())
-    if (RValue* const p = vars->LookupPlain(id, hint)) return *p;
+    if (RValue* const p = vars->ReservedPlain(hint, id)) return *p;
   return NewLocal(context, id, hint);
+}
+
+// The storage of an element of a found variable, or null when it does not
+// exist; one-row arrays (the common kind) go without the split into row
+// and column.
+REAL_INLINE RValue* ExistingElement(const RVariable& var, int32_t element) {
+  if (element > 0 && element < kArrayRowLength && var.rows && !var.rows->empty()) {
+    std::vector<RValue>& row = var.rows->front();
+    // (Against the end pointer: the count would need a division.)
+    RValue* const p = row.data() + element;
+    return p < row.data() + row.size() ? p : nullptr;
+  }
+  return const_cast<RValue*>(CVariableList::ElementOf(var, element));
+}
+// The variable an element operation names; a local lies at the position
+// its code reserved for it (`hint`).
+REAL_INLINE RVariable* ElementVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t& hint) {
+  if (scope == SCOPE_LOCAL) return context.locals ? context.locals->Reserved(hint, id) : nullptr;
+  CVariableList* const vars = ElementVariables(context, scope, id);
+  return vars ? vars->FindHinted(id, hint) : nullptr;
+}
+// An element's storage, created as needed; null when there is no list.
+REAL_INLINE RValue* WritableElement(RCodeContext& context, int32_t scope, int32_t id, int32_t& hint,
+                                    int32_t element) {
+  if (const RVariable* const var = ElementVariable(context, scope, id, hint))
+    if (RValue* const p = ExistingElement(*var, element)) return p;
+  CVariableList* const vars = scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, scope, id);
+  return vars ? &vars->ElementSlot(id, element, hint) : nullptr;
 }
 
 // The real in an element; false when the list, the variable or the element
 // is missing or it is not a real.
 REAL_INLINE bool ElementReal(RCodeContext& context, int32_t scope, int32_t id, int32_t& hint, int32_t element,
                         double& out) {
-  CVariableList* const vars = ElementVariables(context, scope, id);
-  const RVariable* const var = vars ? vars->FindHinted(id, hint) : nullptr;
+  const RVariable* const var = ElementVariable(context, scope, id, hint);
   if (!var) return false;
-  const RValue* p;
-  if (element > 0 && element < kArrayRowLength && var->rows && !var->rows->empty()) {
-    // One-row arrays (the common kind) without the split into row and
-    // column.
-    const std::vector<RValue>& row = var->rows->front();
-    p = size_t(element) < row.size() ? &row[size_t(element)] : nullptr;
-  } else {
-    p = CVariableList::ElementOf(*var, element);
-  }
+  const RValue* const p = ExistingElement(*var, element);
   if (!p || p->kind != VALUE_REAL) return false;
   out = p->real;
   return true;
@@ -78,7 +99,7 @@ REAL_INLINE bool ElementReal(RCodeContext& context, int32_t scope, int32_t id, i
 // The element an operation names by variable `id` of its scope at the
 // local `id2` (the `_EL` operations); false when the index is missing, not
 // a real or out of range.
-REAL_INLINE bool LocalIndex(RCodeContext& context, int32_t id, int32_t& hint, int32_t& element) {
+REAL_INLINE bool LocalIndex(RCodeContext& context, int32_t id, int32_t hint, int32_t& element) {
   double index;
   if (!LocalReal(context, id, hint, index)) return false;
   const int64_t e = RoundIndex(index);
@@ -98,8 +119,7 @@ REAL_INLINE RValue* IndexedSlot(RCodeContext& context, int32_t scope, int32_t id
                                 int32_t& indexHint) {
   int32_t element;
   if (!LocalIndex(context, index, indexHint, element)) return nullptr;
-  CVariableList* const vars = scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, scope, id);
-  return vars ? &vars->ElementSlot(id, element, hint) : nullptr;
+  return WritableElement(context, scope, id, hint, element);
 }
 REAL_INLINE RValue* IndexedSlot(RCodeContext& context, const RRealOp& op) {
   return IndexedSlot(context, op.scope, op.id, op.hint, op.id2, op.hint2);
@@ -259,7 +279,7 @@ dispatch:
     acc = op->k;
     REAL_NEXT();
   REAL_CASE(op_local, ROP_LOCAL)
-    p = context.locals ? context.locals->LookupPlain(op->id, op->hint) : nullptr;
+    p = context.locals ? context.locals->ReservedPlain(op->hint, op->id) : nullptr;
     goto push_read;
   REAL_CASE(op_unqualified, ROP_UNQUALIFIED)
     if (IsDeclaredGlobal(op->id))
@@ -488,9 +508,8 @@ dispatch:
   REAL_CASE(op_set_element, ROP_SET_ELEMENT) {
     // The value is the top, the indices lie below it.
     if (!ElementIndex(op->count, sp[-1], sp - 1, element)) goto miss;
-    vars = op->scope == SCOPE_LOCAL ? &context.Locals() : ElementVariables(context, op->scope, op->id);
-    if (!vars) goto miss;
-    slot = &vars->ElementSlot(op->id, element, op->hint);
+    slot = WritableElement(context, op->scope, op->id, op->hint, element);
+    if (!slot) goto miss;
     sp -= op->count;
     goto store;
   }

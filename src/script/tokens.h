@@ -76,7 +76,7 @@ struct RToken {
   int32_t scope = 0;
   int32_t position = 0;
   int32_t fast = FAST_NONE;
-  int32_t slot = 0;  // FAST_ARGUMENT: the argument slot
+  int32_t slot = 0;  // FAST_ARGUMENT: the argument slot; local variables: the position in the locals list
   mutable int32_t hint = 0;  // fast variable paths: the position last found in its list
   // Unary and binary nodes: arithmetic over reads only (no calls, no string
   // constants), which the interpreter first tries on plain reals.

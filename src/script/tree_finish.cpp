@@ -14,14 +14,15 @@ namespace {
 
 class CFinisher {
  public:
-  explicit CFinisher(const CCode& code) : code_(code) {}
+  CFinisher(const CCode& code, std::vector<int32_t>& locals) : code_(code), locals_(locals) {}
 
   bool Walk(RToken& node) {
     for (RToken& child : node.children)
       if (!Walk(child)) return false;
     switch (node.kind) {
       case NODE_VAR:
-        for (const RToken& name : node.children) locals_.push_back(name.id);
+        for (const RToken& name : node.children)
+          if (std::find(locals_.begin(), locals_.end(), name.id) == locals_.end()) locals_.push_back(name.id);
         return true;
       case NODE_VARIABLE: return Reference(node);
       case NODE_UNARY:
@@ -91,9 +92,15 @@ class CFinisher {
   bool Reference(RToken& node) {
     RToken& scope = node.children[0];
     if (scope.kind != NODE_CONSTANT) return true;
-    if (scope.value.kind == VALUE_REAL && scope.value.real == double(int(SCOPE_UNQUALIFIED)) &&
-        std::find(locals_.begin(), locals_.end(), node.id) != locals_.end())
-      scope.value.real = double(int(SCOPE_LOCAL));
+    if (scope.value.kind == VALUE_REAL && scope.value.real == double(int(SCOPE_UNQUALIFIED))) {
+      const auto local = std::find(locals_.begin(), locals_.end(), node.id);
+      if (local != locals_.end()) {
+        scope.value.real = double(int(SCOPE_LOCAL));
+        // Where the variable lies in every run's locals list.
+        node.slot = int32_t(local - locals_.begin());
+        node.hint = node.slot;
+      }
+    }
     if (node.children.size() != 1) {
       if (scope.value.kind == VALUE_REAL) {
         node.fast = FAST_CONST_SCOPE;
@@ -142,12 +149,13 @@ class CFinisher {
   }
 
   const CCode& code_;
-  std::vector<int32_t> locals_;
+  std::vector<int32_t>& locals_;
 };
 
 }  // namespace
 
-bool FinishTree(const CCode& code, RToken& root) {
-  CFinisher finisher(code);
+bool FinishTree(const CCode& code, RToken& root, std::vector<int32_t>& locals) {
+  locals.clear();
+  CFinisher finisher(code, locals);
   return finisher.Walk(root);
 }

@@ -38,11 +38,49 @@ int CompareValues(const RValue& left, const RValue& right, int relation) {
   }
 }
 
-RValue& CVariableList::PlainSlot(int32_t id) {
-  if (RVariable* v = Find(id)) return v->value;
+// An absent reserved variable keeps its id complemented, which no search
+// matches (ids are never negative).
+RVariable& CVariableList::Create(int32_t id) {
+  for (int32_t i = 0; i < reserved_; ++i)
+    if (vars_[size_t(i)].id == ~id) {
+      vars_[size_t(i)].id = id;
+      return vars_[size_t(i)];
+    }
   vars_.emplace_back();
   vars_.back().id = id;
-  return vars_.back().value;
+  return vars_.back();
+}
+
+void CVariableList::Reserve(const std::vector<int32_t>& ids) {
+  // An emptied list holds only its reserved positions, every one absent;
+  // when they are the ids' own (the same code ran in it last), there is
+  // nothing to do. (Were a freed code's ids at the same address, its
+  // layout would merely be taken for the new one's: every access checks
+  // the id, so that costs a search, never a wrong variable.)
+  const size_t n = ids.size();
+  if (layout_ == ids.data() && size_t(reserved_) == n && vars_.size() == n) return;
+  Clear();
+  vars_.resize(n);
+  for (size_t i = 0; i < n; ++i) vars_[i].id = ~ids[i];
+  reserved_ = int32_t(n);
+  layout_ = ids.data();
+}
+
+void CVariableList::EmptyReserved() {
+  if (vars_.size() != size_t(reserved_)) vars_.resize(size_t(reserved_));
+  for (RVariable& v : vars_) {
+    if (v.id < 0) continue;  // never written: still as reserved
+    v.id = ~v.id;
+    v.value.kind = VALUE_REAL;
+    v.value.real = 0.0;
+    if (!v.value.str.empty()) v.value.str.clear();
+    if (v.rows) v.rows.reset();
+  }
+}
+
+RValue& CVariableList::PlainSlot(int32_t id) {
+  if (RVariable* v = Find(id)) return v->value;
+  return Create(id).value;
 }
 
 void CVariableList::SetValue(int32_t id, int32_t element, const RValue& value) {
@@ -54,10 +92,8 @@ RValue& CVariableList::GrowElement(int32_t id, int32_t element, int32_t& hint) {
   if (element <= 0) return PlainSlot(id, hint);
   RVariable* v = FindHinted(id, hint);
   if (!v) {
-    hint = int32_t(vars_.size());
-    vars_.emplace_back();
-    v = &vars_.back();
-    v->id = id;
+    v = &Create(id);
+    hint = int32_t(v - vars_.data());
   }
   size_t r = size_t(element) / kArrayRowLength, c = size_t(element) % kArrayRowLength;
   if (!v->rows) v->rows = std::make_unique<RArrayRows>();
@@ -99,7 +135,7 @@ void CVariableList::Save(CStream& s) const {
 }
 
 void CVariableList::Load(CStream& s) {
-  vars_.clear();
+  Clear();
   if (s.ReadInt() != kVariableListVersion) return;
   int32_t count = s.ReadInt();
   // Counts come from a file: never trust them for a reservation, and stop

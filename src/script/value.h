@@ -89,8 +89,16 @@ constexpr int32_t kVariableListVersion = 440;
 // searched from the last entry, where recently added variables lie.
 class CVariableList {
  public:
-  void Clear() { vars_.clear(); }
-  void CopyFrom(const CVariableList& other) { vars_ = other.vars_; }
+  void Clear() {
+    vars_.clear();
+    reserved_ = 0;
+    layout_ = nullptr;
+  }
+  void CopyFrom(const CVariableList& other) {
+    vars_ = other.vars_;
+    reserved_ = other.reserved_;
+    layout_ = other.layout_;
+  }
   size_t Count() const { return vars_.size(); }
   const RVariable& At(size_t i) const { return vars_[i]; }
 
@@ -149,10 +157,41 @@ class CVariableList {
   }
   RValue& PlainSlot(int32_t id, int32_t& hint) {
     if (RValue* v = LookupPlain(id, hint)) return *v;
-    hint = int32_t(vars_.size());
-    return PlainSlot(id);
+    RVariable& created = Create(id);
+    hint = int32_t(&created - vars_.data());
+    return created.value;
   }
   void Declare(int32_t id);
+
+  // Reserves the first positions for the variables `ids`, in that order,
+  // each absent until it is first written. A list that had them reserved
+  // (and was emptied with EmptyReserved) keeps its entries: a script's
+  // runs take the same locals again and again.
+  void Reserve(const std::vector<int32_t>& ids);
+  // Empties the list, keeping the reserved positions with every variable
+  // in them absent.
+  void EmptyReserved();
+  // The variable reserved at `position`; null when that is not one of the
+  // reserved positions or the variable is still absent.
+  RVariable* Reserved(int32_t position, int32_t id) {
+    if (uint32_t(position) >= uint32_t(reserved_)) return nullptr;
+    RVariable& v = vars_[size_t(position)];
+    return v.id == id ? &v : nullptr;
+  }
+  RValue* ReservedPlain(int32_t position, int32_t id) {
+    RVariable* const v = Reserved(position, id);
+    return v ? &v->value : nullptr;
+  }
+  // The plain value's storage of a variable that may be reserved at
+  // `position`, created when missing.
+  RValue& ReservedSlot(int32_t position, int32_t id) {
+    if (uint32_t(position) < uint32_t(reserved_)) {
+      RVariable& v = vars_[size_t(position)];
+      if (v.id == ~id) v.id = id;
+      if (v.id == id) return v.value;
+    }
+    return PlainSlot(id);
+  }
 
   void Save(CStream& s) const;
   void Load(CStream& s);
@@ -166,7 +205,12 @@ class CVariableList {
     return c < row.size() ? &row[c] : nullptr;
   }
   RValue& GrowElement(int32_t id, int32_t element, int32_t& hint);
+  // A new variable: a reserved position when the id has one, else a new
+  // entry at the end.
+  RVariable& Create(int32_t id);
   std::vector<RVariable> vars_;
+  int32_t reserved_ = 0;  // how many positions Reserve gave out
+  const int32_t* layout_ = nullptr;  // the ids they were reserved for
 };
 
 // Whether missing variables read as the real 0 (the uninitialized_zero

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/byte_stream.h"
+#include "script/compiled_code.h"
 #include "script/error_report.h"
 #include "script/world_interface.h"
 
@@ -139,8 +140,14 @@ std::unique_ptr<CVariableList> AcquireLocals() {
   return list;
 }
 
+void RCodeContext::TakeLocals() {
+  static const std::vector<int32_t> kNone;
+  locals = AcquireLocals();
+  locals->Reserve(code ? code->LocalIds() : kNone);
+}
+
 void ReleaseLocals(std::unique_ptr<CVariableList> list) {
-  list->Clear();
+  list->EmptyReserved();
   auto& free = ScriptState().freeLocals;
   if (free.size() < kMaxFreeLocals) free.push_back(std::move(list));
 }

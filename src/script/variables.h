@@ -110,9 +110,11 @@ struct RCodeContext {
     if (locals) ReleaseLocals(std::move(locals));
   }
   CVariableList& Locals() {
-    if (!locals) locals = AcquireLocals();
+    if (!locals) TakeLocals();
     return *locals;
   }
+  // Takes a list for the locals, with the code's own reserved in it.
+  void TakeLocals();
 };
 bool ScopeGetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t element, RValue& out);
 bool ScopeSetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t element, const RValue& value);

@@ -258,6 +258,11 @@ class ProgramCallsTest : public ProgramByteCodeTest {
         {"swap_args", "argument0 = 99; return argument0"},
         {"early", "if (argument0) exit; return 3"},
         {"fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)"},
+        // locals: read before the write on request, an array and a string
+        // among them; the same two ids in the other order; one per level
+        {"loc", "var t, u; if (argument0) { u = 1; return t } t = argument0 + 1; u[2] = t; u[3] = \"s\"; return t + u[2]"},
+        {"loc2", "var u, t; t = 3; return t"},
+        {"deep", "var d; d = argument0; if (d > 0) deep(d - 1); return d"},
     };
     for (const auto& script : kScripts) {
       auto s = std::make_unique<CScript>();
@@ -312,6 +317,33 @@ TEST_F(ProgramCallsTest, AgreesWithTheTree) {
       "x = 7; if (num(fail())) x = 8",
   };
   for (const char* program : programs) ExpectSame(program);
+}
+
+// Every run of a script has its own locals, absent until written, however
+// often the same lists are taken again and whichever code took them last.
+TEST_F(ProgramCallsTest, LocalsStartAbsentInEveryRun) {
+  const struct {
+    const char* program;
+    double result;  // -1: the run fails on the unknown local
+  } cases[] = {
+      {"return loc(0) + loc(0)", 4},
+      {"x = loc(0); return loc(1)", -1},
+      {"return loc(0) + loc2() + loc(0) + loc2() + loc(0)", 12},
+      {"return deep(3) * 10 + deep(0)", 30},
+      {"var t; t = loc(0) + loc2(); return t + loc(0)", 7},
+  };
+  for (bool byteCode : {true, false})
+    for (const auto& c : cases) {
+      const ROutcome o = RunWith(c.program, byteCode);
+      if (c.result < 0) {
+        EXPECT_FALSE(o.run.ok) << c.program;
+        EXPECT_NE(o.run.error.find("Unknown variable t"), std::string::npos) << c.program << ": " << o.run.error;
+      } else {
+        EXPECT_TRUE(o.run.ok) << c.program << ": " << o.run.error;
+        EXPECT_EQ(o.run.result.real, c.result) << c.program << (byteCode ? " (byte code)" : " (tree)");
+      }
+      ExpectSame(c.program);
+    }
 }
 
 TEST_F(ProgramCallsTest, AStepBudgetRunsOutAtTheSameCall) {
