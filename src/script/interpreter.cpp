@@ -5,7 +5,6 @@
 
 #include "script/code_error.h"
 #include "script/error_report.h"
-#include "script/execute_code.h"
 #include "script/interpreter.h"
 #include "script/operators.h"
 #include "script/real_code.h"

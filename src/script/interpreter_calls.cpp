@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "script/code_error.h"
-#include "script/execute_code.h"
 #include "script/extension_port.h"
 #include "script/function_registry.h"
 #include "script/interpreter.h"

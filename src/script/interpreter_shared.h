@@ -41,7 +41,13 @@ inline bool RealBinary(int32_t op, double l, double r, double& v) {
     case TK_DIV:
     case TK_MOD: {
       if (r == 0.0) return false;
-      double q = std::trunc(l / r);
+      // The quotient truncated by the integer conversion (the library's
+      // trunc is a call where the target has no rounding instruction);
+      // outside the 32-bit range the shared routine takes over, as for a
+      // NaN, which fails both tests.
+      const double x = l / r;
+      if (!(x > -2147483649.0 && x < 2147483649.0)) return false;
+      const double q = double(int64_t(x));
       if (!(q > -2147483648.0 && q < 2147483648.0)) return false;
       v = op == TK_DIV ? q : l - q * r;
       return true;

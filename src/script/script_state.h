@@ -111,7 +111,8 @@ struct RScriptState {
   // --- run state ---------------------------------------------------------------
   CVariableList globals;
   // The declared-global flags by user variable number (id - 100000).
-  std::vector<bool> declaredGlobals = std::vector<bool>(kDeclaredGlobalsStart, false);
+  // One byte each: code tests it on every plain name it reads.
+  std::vector<uint8_t> declaredGlobals = std::vector<uint8_t>(kDeclaredGlobalsStart, 0);
   // The slots argument0..15 read outside any script call, the active slot
   // array (a script call's own while it runs), the count of writes to
   // argument slots and whether the running action is relative.

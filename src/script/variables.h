@@ -48,7 +48,7 @@ void InitGlobals();
 void DeclareGlobal(int32_t id);
 inline bool IsDeclaredGlobal(int32_t id) {
   if (id < kFirstUserVariable) return false;
-  const std::vector<bool>& declared = ScriptState().declaredGlobals;
+  const std::vector<uint8_t>& declared = ScriptState().declaredGlobals;
   size_t n = size_t(id - kFirstUserVariable);
   return n < declared.size() && declared[n];
 }
@@ -63,7 +63,7 @@ void LoadGlobals(CStream& s);
 // replaces the game's state only once a whole file has been read.
 struct RGlobalsRecord {
   CVariableList variables;
-  std::vector<bool> declared;
+  std::vector<uint8_t> declared;
 };
 // False, having read only the version, when it is not the record's.
 bool ReadGlobals(CStream& s, RGlobalsRecord& out);
