@@ -152,7 +152,9 @@ struct CRealCode {
   std::vector<RRealOp> ops;
   int32_t depth = 0;  // the deepest stack the code needs
   int32_t counters = 0;  // programs: the repeat counters
-  mutable bool threaded = false;  // the operations' labels are filled in
+  // The operations' labels are filled in for runs with a step budget (1)
+  // or without one (0), whose steps are no work at all; -1: not yet.
+  mutable int8_t threadedFor = -1;
 };
 
 // The deepest stack a piece of real code may use; a deeper node keeps the

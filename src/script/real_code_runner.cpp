@@ -248,9 +248,20 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump,
       &&op_step_statement};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
-  if (!code.threaded) [[unlikely]] {
-    for (const RRealOp& o : code.ops) o.label = kLabels[o.op];
-    code.threaded = true;
+  // Without a step budget a step does nothing, so the steps go and a
+  // statement only sets its guard; one whose fast path keeps missing keeps
+  // its full operation, which goes to the tree at once.
+  const int8_t budgeted = ScriptState().stepBudget >= 0;
+  if (code.threadedFor != budgeted) [[unlikely]] {
+    for (const RRealOp& o : code.ops) {
+      o.label = kLabels[o.op];
+      if (budgeted) continue;
+      if (o.op == ROP_STEP || o.op == ROP_CALL_STEP) o.label = &&op_nothing;
+      if ((o.op == ROP_STATEMENT || o.op == ROP_STEP_STATEMENT || o.op == ROP_GUARD) &&
+          o.hint < kMaxStatementMisses)
+        o.label = &&op_set_guard;
+    }
+    code.threadedFor = budgeted;
   }
 #define REAL_DISPATCH() goto* op->label
 #define REAL_CASE(name, code) name:
@@ -475,6 +486,13 @@ dispatch:
     REAL_NEXT();
   REAL_CASE(op_jump, ROP_JUMP)
     REAL_GOTO(op->target);
+#if defined(__GNUC__)
+  op_nothing:
+    REAL_NEXT();
+  op_set_guard:
+    guard = op;
+    REAL_NEXT();
+#endif
   REAL_CASE(op_jump_false, ROP_JUMP_FALSE) {
     const bool yes = acc >= 0.5;
     acc = *--sp;
@@ -736,7 +754,11 @@ miss:
   // After a call it is run again with the values computed so far.
   if (!guard) return kRealMiss;
   const RRealOp* const missed = guard;
+#if defined(__GNUC__)
+  if (++missed->hint == kMaxStatementMisses) missed->label = kLabels[missed->op];
+#else
   ++missed->hint;
+#endif
   *sp = acc;
   PrepareReplay(context, missed, op, stack + 1);
   sp = stack;

@@ -19,6 +19,10 @@ namespace {
 // the tree (strings, missing variables, failing operators, bad indices),
 // and errors at every kind of statement.
 const char* const kPrograms[] = {
+    // statements whose fast path keeps missing, then goes to the tree at
+    // once (every time, and only for a while)
+    "s = \"\"; for (i = 0; i < 20; i += 1) s += \"a\"; return s + string(i)",
+    "x = \"s\"; for (i = 0; i < 20; i += 1) { if (i == 10) x = 1; y = x + x; while (i < 3 && y == \"ss\") i += 1 } return y",
     // loops, break and continue
     "n = 0; for (i = 0; i < 10; i += 1) { if (i == 7) break; if (i mod 3 == 0) continue; n += i } return n * 100 + i",
     "n = 0; i = 0; while (i < 10) { i += 1; if (i mod 2) continue; n += i; if (n > 10) break } return n * 100 + i",
@@ -355,6 +359,10 @@ TEST_F(ProgramCallsTest, AStepBudgetRunsOutAtTheSameCall) {
       "x = 7; while (true) return 5 + num(num(2))",
   };
   for (const char* program : programs)
-    for (int64_t budget : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 57})
+    for (int64_t budget : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 57}) {
       ExpectSame(program, budget);
+      // The scripts' code, shared by the runs, is set up apart for runs
+      // without a budget: alternate.
+      ExpectSame("global.count = 0; return num(fib(5)) + bump() + num(bump())");
+    }
 }
