@@ -51,14 +51,8 @@ RVariable& CVariableList::Create(int32_t id) {
   return vars_.back();
 }
 
-void CVariableList::Reserve(const std::vector<int32_t>& ids) {
-  // An emptied list holds only its reserved positions, every one absent;
-  // when they are the ids' own (the same code ran in it last), there is
-  // nothing to do. (Were a freed code's ids at the same address, its
-  // layout would merely be taken for the new one's: every access checks
-  // the id, so that costs a search, never a wrong variable.)
+void CVariableList::ReserveAnew(const std::vector<int32_t>& ids) {
   const size_t n = ids.size();
-  if (layout_ == ids.data() && size_t(reserved_) == n && vars_.size() == n) return;
   Clear();
   vars_.resize(n);
   for (size_t i = 0; i < n; ++i) vars_[i].id = ~ids[i];
@@ -66,17 +60,6 @@ void CVariableList::Reserve(const std::vector<int32_t>& ids) {
   layout_ = ids.data();
 }
 
-void CVariableList::EmptyReserved() {
-  if (vars_.size() != size_t(reserved_)) vars_.resize(size_t(reserved_));
-  for (RVariable& v : vars_) {
-    if (v.id < 0) continue;  // never written: still as reserved
-    v.id = ~v.id;
-    v.value.kind = VALUE_REAL;
-    v.value.real = 0.0;
-    if (!v.value.str.empty()) v.value.str.clear();
-    if (v.rows) v.rows.reset();
-  }
-}
 
 RValue& CVariableList::PlainSlot(int32_t id) {
   if (RVariable* v = Find(id)) return v->value;

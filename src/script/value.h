@@ -167,10 +167,21 @@ class CVariableList {
   // each absent until it is first written. A list that had them reserved
   // (and was emptied with EmptyReserved) keeps its entries: a script's
   // runs take the same locals again and again.
-  void Reserve(const std::vector<int32_t>& ids);
+  // (An emptied list holds only its reserved positions, every one absent;
+  // when they are the ids' own, because the same code ran in it last,
+  // there is nothing to do. Were a freed code's ids at the same address,
+  // its layout would merely be taken for the new one's: every access
+  // checks the id, so that costs a search, never a wrong variable.)
+  void Reserve(const std::vector<int32_t>& ids) {
+    if (layout_ != ids.data() || size_t(reserved_) != ids.size() || vars_.size() != ids.size()) ReserveAnew(ids);
+  }
   // Empties the list, keeping the reserved positions with every variable
   // in them absent.
-  void EmptyReserved();
+  void EmptyReserved() {
+    if (vars_.size() != size_t(reserved_)) vars_.resize(size_t(reserved_));
+    for (RVariable& v : vars_)
+      if (v.id >= 0) MakeAbsent(v);  // (one never written is as reserved)
+  }
   // The variable reserved at `position`; null when that is not one of the
   // reserved positions or the variable is still absent.
   RVariable* Reserved(int32_t position, int32_t id) {
@@ -208,6 +219,14 @@ class CVariableList {
   // A new variable: a reserved position when the id has one, else a new
   // entry at the end.
   RVariable& Create(int32_t id);
+  void ReserveAnew(const std::vector<int32_t>& ids);
+  static void MakeAbsent(RVariable& v) {
+    v.id = ~v.id;
+    v.value.kind = VALUE_REAL;
+    v.value.real = 0.0;
+    if (!v.value.str.empty()) v.value.str.clear();
+    if (v.rows) v.rows.reset();
+  }
   std::vector<RVariable> vars_;
   int32_t reserved_ = 0;  // how many positions Reserve gave out
   const int32_t* layout_ = nullptr;  // the ids they were reserved for
