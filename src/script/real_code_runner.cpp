@@ -62,9 +62,7 @@ REAL_INLINE RValue& LocalSlot(RCodeContext& context, int32_t id, int32_t hint) {
 REAL_INLINE RValue* ExistingElement(const RVariable& var, int32_t element) {
   if (element > 0 && element < kArrayRowLength && var.rows && !var.rows->empty()) {
     std::vector<RValue>& row = var.rows->front();
-    // (Against the end pointer: the count would need a division.)
-    RValue* const p = row.data() + element;
-    return p < row.data() + row.size() ? p : nullptr;
+    return size_t(element) < row.size() ? &row[size_t(element)] : nullptr;
   }
   return const_cast<RValue*>(CVariableList::ElementOf(var, element));
 }
