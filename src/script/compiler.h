@@ -15,4 +15,5 @@ bool Tokenize(const CCode& code, std::vector<RToken1>& tokens);                 
 double NumberValue(const std::string& text);
 bool ResolveNames(const CCode& code, const std::vector<RToken1>& in, std::vector<RToken2>& out);  // phase 2
 bool ParseTokens(const CCode& code, const std::vector<RToken2>& tokens, RToken& root);          // phase 3
-bool FinishTree(const CCode& code, RToken& root, std::vector<int32_t>& locals);                                               // phase 4
+// Phase 4; `locals` gets the ids the code declares local, each once.
+bool FinishTree(const CCode& code, RToken& root, std::vector<int32_t>& locals);

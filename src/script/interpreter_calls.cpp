@@ -38,8 +38,8 @@ CALL_INLINE void ReleaseFrame(RValue* frame, int n = kMaxArguments) {
 namespace {
 // A script run with the given argument slots; `selfVars` is self's
 // variable list when the caller knows it.
-CALL_INLINE bool RunScriptIn(int64_t index, CInstance* self, CInstance* other, CVariableList* selfVars, RValue& result,
-                 RValue* slots) {
+CALL_INLINE bool RunScriptIn(int64_t index, CInstance* self, CInstance* other, CVariableList* selfVars,
+                             RValue& result, RValue* slots) {
   const CCode* code = ScriptCode(index);
   if (!code) return false;
   RValue* old = SwapArgumentSlots(slots);

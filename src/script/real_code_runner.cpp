@@ -30,9 +30,8 @@ REAL_INLINE bool ElementIndex(int count, double last, const double* sp, int32_t&
 }
 
 // A local variable holding a real; null when there is none or it is not a
-// real.
-// A local lies at the position its code reserved for it (`hint`, which
-// the compiler sets to it).
+// real. A local lies at the position its code reserved for it (`hint`,
+// which the compiler sets to it).
 REAL_INLINE RValue* LocalReal(RCodeContext& context, int32_t id, int32_t hint) {
   CVariableList* const vars = context.locals.get();
   RValue* const p = vars ? vars->ReservedPlain(hint, id) : nullptr;
@@ -114,7 +113,7 @@ REAL_INLINE bool IndexedReal(RCodeContext& context, const RRealOp& op, double& o
 // `index`, created as needed; null when the index has no fast path or there
 // is no list.
 REAL_INLINE RValue* IndexedSlot(RCodeContext& context, int32_t scope, int32_t id, int32_t& hint, int32_t index,
-                                int32_t& indexHint) {
+                                int32_t indexHint) {
   int32_t element;
   if (!LocalIndex(context, index, indexHint, element)) return nullptr;
   return WritableElement(context, scope, id, hint, element);

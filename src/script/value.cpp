@@ -60,7 +60,6 @@ void CVariableList::ReserveAnew(const std::vector<int32_t>& ids) {
   layout_ = ids.data();
 }
 
-
 RValue& CVariableList::PlainSlot(int32_t id) {
   if (RVariable* v = Find(id)) return v->value;
   return Create(id).value;
