@@ -40,7 +40,9 @@ class ReportTest : public ::testing::Test {
     SetCodeWorld(&world);
     ResetErrorReports();
     ClearErrorPlace();
-    logPath = testing::TempDir() + "vq_game_errors.log";
+    // Each test has a file of its own: ctest runs the tests of this suite side by side.
+    logPath = testing::TempDir() + "vq_game_errors_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
     std::remove(logPath.c_str());
     SetErrorFileName(logPath);
   }
