@@ -46,9 +46,6 @@ bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out);
 EStatus ExecuteStatement(RCodeContext& context, const RToken& node, RValue& result);
 EStatus RunProgram(RCodeContext& context, const RToken& root, RValue& result);
 bool CallFunction(RCodeContext& context, const RToken& node, RValue& out);
-// The call `node` with its arguments evaluated already (by the byte code,
-// which has taken the call's step too).
-bool CallWithReals(RCodeContext& context, const RToken& node, const double* args, int argc, RValue& out);
 
 // RoundToInteger for an array index: whole numbers (the common case) go
 // without the library call.

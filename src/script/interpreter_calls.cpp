@@ -1,58 +1,8 @@
 // Calls from code: built-in functions, extension functions and scripts, with
 // argument frames kept for reuse.
-#include <memory>
 #include <vector>
 
-#include "script/code_error.h"
-#include "script/extension_port.h"
-#include "script/function_registry.h"
-#include "script/interpreter.h"
-#include "script/scripts.h"
-
-namespace {
-
-// The layers of a call are in line: a script call from the byte code is
-// the most frequent run of code, and each layer would save and restore
-// registers around it.
-#define CALL_INLINE [[gnu::always_inline]] inline
-
-// Argument frames, one per nesting level of calls, kept for reuse. Every
-// slot is the zero value between calls.
-CALL_INLINE RValue* AcquireFrame() {
-  if (ScriptState().frameDepth == ScriptState().frames.size())
-    ScriptState().frames.push_back(std::make_unique<RValue[]>(kMaxArguments));
-  return ScriptState().frames[ScriptState().frameDepth++].get();
-}
-// Clears the first n slots (builtins never write their arguments; a script
-// may write any of its slots).
-CALL_INLINE void ReleaseFrame(RValue* frame, int n = kMaxArguments) {
-  for (int i = 0; i < n; ++i) {
-    frame[i].kind = VALUE_REAL;
-    frame[i].real = 0.0;
-    if (!frame[i].str.empty()) frame[i].str.clear();
-  }
-  --ScriptState().frameDepth;
-}
-}  // namespace
-
-namespace {
-// A script run with the given argument slots; `selfVars` is self's
-// variable list when the caller knows it.
-CALL_INLINE bool RunScriptIn(int64_t index, CInstance* self, CInstance* other, CVariableList* selfVars,
-                             RValue& result, RValue* slots) {
-  const CCode* code = ScriptCode(index);
-  if (!code) return false;
-  RValue* old = SwapArgumentSlots(slots);
-  result.SetReal(0.0);
-  const bool ok = ExecuteInLine(*code, self, other, selfVars, result);
-  if (!ok) [[unlikely]] {
-    result.SetString("ERROR");
-    PrefixCodeError("In script " + ScriptName(index) + ":\r");
-  }
-  SwapArgumentSlots(old);
-  return ok;
-}
-}  // namespace
+#include "script/call_layers.h"
 
 bool RunScriptWithSlots(int64_t index, CInstance* self, CInstance* other, RValue& result, RValue* slots) {
   return RunScriptIn(index, self, other, nullptr, result, slots);
@@ -64,29 +14,6 @@ bool RunScript(int64_t index, CInstance* self, CInstance* other, RValue& result,
   for (int i = 0; i < argc && i < kMaxArguments; ++i) slots[i] = args[i];
   return RunScriptWithSlots(index, self, other, result, slots);
 }
-
-namespace {
-// Calls function `id` with the arguments in `frame`, then releases it.
-CALL_INLINE bool CallWithFrame(RCodeContext& context, int32_t id, int argc, RValue* frame, RValue& out) {
-  bool ok = true;
-  if (id >= kFirstExtensionFunction) {
-    out.Clear();
-    ok = CallExtensionFunction(id - kFirstExtensionFunction, context.self, context.other, argc, frame, out);
-  } else if (id >= kFirstScriptFunction) {
-    const uint64_t writes = ScriptState().argumentWrites;
-    ok = RunScriptIn(id - kFirstScriptFunction, context.self, context.other, context.selfVars, out, frame);
-    ReleaseFrame(frame, writes == ScriptState().argumentWrites ? argc : kMaxArguments);
-    return ok;
-  } else if (BuiltinHandler h = BuiltinFunctionHandler(id)) {
-    out.Clear();
-    h(context.self, context.other, argc, out, frame);
-    ReleaseFrame(frame, argc);
-    return ok;
-  }
-  ReleaseFrame(frame);
-  return ok;
-}
-}  // namespace
 
 bool CallFunction(RCodeContext& context, const RToken& node, RValue& out) {
   // A call handed over from the byte code may have taken its step there.
@@ -100,12 +27,5 @@ bool CallFunction(RCodeContext& context, const RToken& node, RValue& out) {
       return false;
     }
   }
-  return CallWithFrame(context, node.id, argc, frame, out);
-}
-
-bool CallWithReals(RCodeContext& context, const RToken& node, const double* args, int argc, RValue& out) {
-  RValue* frame = AcquireFrame();
-  // Every slot of a frame is the real 0 between calls.
-  for (int i = 0; i < argc; ++i) frame[i].real = args[i];
   return CallWithFrame(context, node.id, argc, frame, out);
 }

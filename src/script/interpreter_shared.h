@@ -81,7 +81,7 @@ inline bool RealBinary(int32_t op, double l, double r, double& v) {
 // choose it; null when there is none (no self, no local written yet).
 inline CVariableList* ElementVariables(RCodeContext& context, int32_t scope, int32_t id) {
   switch (scope) {
-    case SCOPE_LOCAL: return context.locals.get();
+    case SCOPE_LOCAL: return context.locals;
     case SCOPE_UNQUALIFIED:
       if (IsDeclaredGlobal(id)) return &GlobalVariables();
       [[fallthrough]];

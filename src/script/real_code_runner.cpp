@@ -2,6 +2,7 @@
 // walker, and whole programs.
 #include <memory>
 
+#include "script/call_layers.h"
 #include "script/code_error.h"
 #include "script/interpreter.h"
 #include "script/interpreter_shared.h"
@@ -33,7 +34,7 @@ REAL_INLINE bool ElementIndex(int count, double last, const double* sp, int32_t&
 // real. A local lies at the position its code reserved for it (`hint`,
 // which the compiler sets to it).
 REAL_INLINE RValue* LocalReal(RCodeContext& context, int32_t id, int32_t hint) {
-  CVariableList* const vars = context.locals.get();
+  CVariableList* const vars = context.locals;
   RValue* const p = vars ? vars->ReservedPlain(hint, id) : nullptr;
   return p && p->kind == VALUE_REAL ? p : nullptr;
 }
@@ -44,14 +45,15 @@ REAL_INLINE bool LocalReal(RCodeContext& context, int32_t id, int32_t hint, doub
   return true;
 }
 
-// A new local variable (the first write to it).
+// A new local variable of a run without locals yet, or one outside its
+// reserved position.
 [[gnu::noinline]] RValue& NewLocal(RCodeContext& context, int32_t id, int32_t hint) {
   return context.Locals().ReservedSlot(hint, id);
 }
 // A local variable's storage, created when missing.
 REAL_INLINE RValue& LocalSlot(RCodeContext& context, int32_t id, int32_t hint) {
-  if (CVariableList* const vars = context.locals.get())
-    if (RValue* const p = vars->ReservedPlain(hint, id)) return *p;
+  if (CVariableList* const vars = context.locals)
+    if (RValue* const p = vars->ReservedWritable(hint, id)) return *p;
   return NewLocal(context, id, hint);
 }
 

@@ -145,8 +145,10 @@ struct RScriptState {
   std::vector<std::string> userNames;
   std::unordered_map<std::string, int32_t> userIndex;
   RConstantTable constants;  // the game's part is run state
-  // Emptied local-variable lists, kept for reuse.
-  std::vector<std::unique_ptr<CVariableList>> freeLocals;
+  // Local-variable lists by nesting level (variables.h); the first
+  // `localsTop` are in use.
+  std::vector<std::unique_ptr<CVariableList>> localsStack;
+  size_t localsTop = 0;
 
   // --- set by the program --------------------------------------------------------
   std::string errorFile = "game_errors.log";  // what write_errors appends to

@@ -193,14 +193,18 @@ class CVariableList {
     RVariable* const v = Reserved(position, id);
     return v ? &v->value : nullptr;
   }
+  // The plain value's storage of the variable reserved at `position`,
+  // made present when it was absent; null when that is not its position.
+  RValue* ReservedWritable(int32_t position, int32_t id) {
+    if (uint32_t(position) >= uint32_t(reserved_)) return nullptr;
+    RVariable& v = vars_[size_t(position)];
+    if (v.id == ~id) v.id = id;
+    return v.id == id ? &v.value : nullptr;
+  }
   // The plain value's storage of a variable that may be reserved at
   // `position`, created when missing.
   RValue& ReservedSlot(int32_t position, int32_t id) {
-    if (uint32_t(position) < uint32_t(reserved_)) {
-      RVariable& v = vars_[size_t(position)];
-      if (v.id == ~id) v.id = id;
-      if (v.id == id) return v.value;
-    }
+    if (RValue* const p = ReservedWritable(position, id)) return *p;
     return PlainSlot(id);
   }
 

@@ -127,17 +127,25 @@ void LoadGlobals(CStream& s) {
 
 // --- instances and scopes -------------------------------------------------------
 
-namespace {
-// Enough for deep recursion; past it released lists are freed.
-constexpr size_t kMaxFreeLocals = 256;
-}  // namespace
+CVariableList* AcquireLocals() {
+  RScriptState& state = ScriptState();
+  if (state.localsTop == state.localsStack.size()) state.localsStack.push_back(std::make_unique<CVariableList>());
+  return state.localsStack[state.localsTop++].get();
+}
 
-std::unique_ptr<CVariableList> AcquireLocals() {
-  auto& free = ScriptState().freeLocals;
-  if (free.empty()) return std::make_unique<CVariableList>();
-  std::unique_ptr<CVariableList> list = std::move(free.back());
-  free.pop_back();
-  return list;
+// Runs nest, so lists come back in the reverse order of their taking; were
+// one ever given back early, the list in use that lies at the top now takes
+// its place, so that the lists in use stay the first `localsTop`.
+void ReleaseLocals(CVariableList* list) {
+  list->EmptyReserved();
+  RScriptState& state = ScriptState();
+  const size_t top = --state.localsTop;
+  if (state.localsStack[top].get() == list) [[likely]] return;
+  for (size_t i = 0; i < top; ++i)
+    if (state.localsStack[i].get() == list) {
+      std::swap(state.localsStack[i], state.localsStack[top]);
+      return;
+    }
 }
 
 void RCodeContext::TakeLocals() {
@@ -146,11 +154,6 @@ void RCodeContext::TakeLocals() {
   locals->Reserve(code ? code->LocalIds() : kNone);
 }
 
-void ReleaseLocals(std::unique_ptr<CVariableList> list) {
-  list->EmptyReserved();
-  auto& free = ScriptState().freeLocals;
-  if (free.size() < kMaxFreeLocals) free.push_back(std::move(list));
-}
 
 bool InstanceGetVariable(CInstance* instance, int32_t id, int32_t element, RValue& out) {
   if (id < kBuiltinIdLimit) {

@@ -73,10 +73,13 @@ void InstallGlobals(RGlobalsRecord&& record);
 bool InstanceGetVariable(CInstance* instance, int32_t id, int32_t element, RValue& out);
 bool InstanceSetVariable(CInstance* instance, int32_t id, int32_t element, const RValue& value);
 
-// Lists for local variables, kept for reuse so that a run (a script call)
-// does not allocate them anew; a released list is emptied first.
-std::unique_ptr<CVariableList> AcquireLocals();
-void ReleaseLocals(std::unique_ptr<CVariableList> list);
+// Lists for local variables, one for each nesting level of runs that have
+// locals, kept for reuse so that a run (a script call) neither allocates
+// one nor lays out its code's locals again: recursion runs the same code
+// at every level. The lists in use are the first `localsTop` of the
+// stack; a run takes the next and gives it back emptied.
+CVariableList* AcquireLocals();
+void ReleaseLocals(CVariableList* list);
 
 // The values a statement's fast path had computed when it missed after a
 // call: the tree runs the statement again taking those sub-expressions'
@@ -99,15 +102,17 @@ struct RCodeContext {
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   CVariableList* selfVars = nullptr;      // self's variable list, kept with self
-  std::unique_ptr<CVariableList> locals;  // taken by the first write to a local
+  CVariableList* locals = nullptr;  // taken by the first write to a local
   const CCode* code = nullptr;
   std::unique_ptr<RReplay> replay;  // while a statement runs again after a miss
 
   RCodeContext() = default;
   RCodeContext(const RCodeContext&) = delete;
   RCodeContext& operator=(const RCodeContext&) = delete;
-  ~RCodeContext() {
-    if (locals) ReleaseLocals(std::move(locals));
+  // (In line: most runs end without locals or a replay.)
+  [[gnu::always_inline]] ~RCodeContext() {
+    if (locals) ReleaseLocals(locals);
+    if (replay) [[unlikely]] replay.reset();
   }
   CVariableList& Locals() {
     if (!locals) TakeLocals();

@@ -350,6 +350,21 @@ TEST_F(ProgramCallsTest, LocalsStartAbsentInEveryRun) {
     }
 }
 
+// Runs nest, so the lists of locals come back in the reverse order of their
+// taking; one given back early must still never be handed to two runs.
+TEST(LocalsStackTest, AListGivenBackEarlyIsNotShared) {
+  auto outer = std::make_unique<RCodeContext>();
+  auto inner = std::make_unique<RCodeContext>();
+  outer->Locals().SetValue(kFirstUserVariable, 0, RValue(1.0));
+  inner->Locals().SetValue(kFirstUserVariable + 1, 0, RValue(2.0));
+  outer.reset();
+  RCodeContext next;
+  EXPECT_NE(&next.Locals(), inner->locals);
+  EXPECT_EQ(next.Locals().Find(kFirstUserVariable), nullptr);  // given back emptied
+  ASSERT_NE(inner->locals->Find(kFirstUserVariable + 1), nullptr);
+  EXPECT_EQ(inner->locals->Find(kFirstUserVariable + 1)->value.real, 2.0);
+}
+
 TEST_F(ProgramCallsTest, AStepBudgetRunsOutAtTheSameCall) {
   const char* const programs[] = {
       "for (i = 0; true; i += 1) { x = num(i) + num(num(i)) }",
