@@ -155,6 +155,9 @@ inline bool StackExhausted() {
   context.other = other;
   context.selfVars = selfVars ? selfVars : SelfVariables(context);
   context.code = &code;
+  // A code that declares locals writes them: its list is taken at once,
+  // and every write finds its local's place.
+  if (!code.LocalIds().empty()) context.TakeLocalsFor(code.LocalIds());
   ++ScriptState().runDepth;
   bool ok;
   if (code.Kind() == CODE_PROGRAM) {

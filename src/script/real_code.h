@@ -110,6 +110,7 @@ enum ERealOp : uint8_t {
   ROP_INC_LOCAL_JUMP,  // ROP_INC_LOCAL, then to `target` (a for loop's step; `count` 1: the ROP_GUARD there is
                        // done here): pops 0, pushes 0
   ROP_STEP_STATEMENT,  // a step at position id2 (a block's), then as ROP_STATEMENT: pops 0, pushes 0
+  ROP_DIV_K,  // the top div k: pops 1, pushes 1
   ROP_COUNT
 };
 

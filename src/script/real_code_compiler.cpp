@@ -616,6 +616,7 @@ class CRealCompiler {
         case ROP_ADD: return ROP_ADD_K;
         case ROP_SUB: return ROP_SUB_K;
         case ROP_MUL: return ROP_MUL_K;
+        case ROP_DIV: return ROP_DIV_K;
         case ROP_MOD: return ROP_MOD_K;
         default: return last;
       }

@@ -31,6 +31,7 @@ bool StackEffect(const RRealOp& op, int32_t& pops, int32_t& pushes) {
     case ROP_SUB_K:
     case ROP_MUL_K:
     case ROP_MOD_K:
+    case ROP_DIV_K:
     case ROP_ADD_L:
     case ROP_SUB_L:
     case ROP_MUL_L:

@@ -245,7 +245,7 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_add_l_set_local, &&op_sub_l_set_local, &&op_mul_l_set_local, &&op_divide_l_set_local,
       &&op_add_el_set_local, &&op_sub_el_set_local, &&op_mul_el_set_local, &&op_add_set_element_l,
       &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump,
-      &&op_step_statement};
+      &&op_step_statement, &&op_div_k};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
   // Without a step budget a step does nothing, so the steps go and a
   // statement only sets its guard; one whose fast path keeps missing keeps
@@ -357,6 +357,12 @@ dispatch:
   REAL_CASE(op_mod_k, ROP_MOD_K) {
     double v;
     if (!RealBinary(TK_MOD, acc, op->k, v)) goto miss;
+    acc = v;
+    REAL_NEXT();
+  }
+  REAL_CASE(op_div_k, ROP_DIV_K) {
+    double v;
+    if (!RealBinary(TK_DIV, acc, op->k, v)) goto miss;
     acc = v;
     REAL_NEXT();
   }

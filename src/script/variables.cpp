@@ -127,20 +127,14 @@ void LoadGlobals(CStream& s) {
 
 // --- instances and scopes -------------------------------------------------------
 
-CVariableList* AcquireLocals() {
-  RScriptState& state = ScriptState();
-  if (state.localsTop == state.localsStack.size()) state.localsStack.push_back(std::make_unique<CVariableList>());
-  return state.localsStack[state.localsTop++].get();
-}
+void AddLocalsList() { ScriptState().localsStack.push_back(std::make_unique<CVariableList>()); }
 
 // Runs nest, so lists come back in the reverse order of their taking; were
 // one ever given back early, the list in use that lies at the top now takes
 // its place, so that the lists in use stay the first `localsTop`.
-void ReleaseLocals(CVariableList* list) {
-  list->EmptyReserved();
+void ReleaseLocalsOutOfOrder(CVariableList* list) {
   RScriptState& state = ScriptState();
-  const size_t top = --state.localsTop;
-  if (state.localsStack[top].get() == list) [[likely]] return;
+  const size_t top = state.localsTop;
   for (size_t i = 0; i < top; ++i)
     if (state.localsStack[i].get() == list) {
       std::swap(state.localsStack[i], state.localsStack[top]);
@@ -150,8 +144,7 @@ void ReleaseLocals(CVariableList* list) {
 
 void RCodeContext::TakeLocals() {
   static const std::vector<int32_t> kNone;
-  locals = AcquireLocals();
-  locals->Reserve(code ? code->LocalIds() : kNone);
+  TakeLocalsFor(code ? code->LocalIds() : kNone);
 }
 
 

@@ -78,8 +78,19 @@ bool InstanceSetVariable(CInstance* instance, int32_t id, int32_t element, const
 // one nor lays out its code's locals again: recursion runs the same code
 // at every level. The lists in use are the first `localsTop` of the
 // stack; a run takes the next and gives it back emptied.
-CVariableList* AcquireLocals();
-void ReleaseLocals(CVariableList* list);
+void AddLocalsList();
+inline CVariableList* AcquireLocals() {
+  RScriptState& state = ScriptState();
+  if (state.localsTop == state.localsStack.size()) [[unlikely]] AddLocalsList();
+  return state.localsStack[state.localsTop++].get();
+}
+// Gives back a list that was not the last one taken.
+void ReleaseLocalsOutOfOrder(CVariableList* list);
+inline void ReleaseLocals(CVariableList* list) {
+  list->EmptyReserved();
+  RScriptState& state = ScriptState();
+  if (state.localsStack[--state.localsTop].get() != list) [[unlikely]] ReleaseLocalsOutOfOrder(list);
+}
 
 // The values a statement's fast path had computed when it missed after a
 // call: the tree runs the statement again taking those sub-expressions'
@@ -120,6 +131,10 @@ struct RCodeContext {
   }
   // Takes a list for the locals, with the code's own reserved in it.
   void TakeLocals();
+  void TakeLocalsFor(const std::vector<int32_t>& ids) {
+    locals = AcquireLocals();
+    locals->Reserve(ids);
+  }
 };
 bool ScopeGetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t element, RValue& out);
 bool ScopeSetVariable(RCodeContext& context, int32_t scope, int32_t id, int32_t element, const RValue& value);

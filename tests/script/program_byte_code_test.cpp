@@ -196,6 +196,8 @@ TEST_F(ProgramByteCodeTest, FusedOperationsAgreeWithTheTreeForEveryOperand) {
       "r = (y - v[x]) * 2; r = r * w[x] + 1; v[x] = r + y * 2; w[x] = r - y * 2; v[x] = v[x] * (y + 1)",
       "for (r = x; r < 5; r += 1) v[2] += r; for (r = 0; r < y; r = r + 2) w[2] += r",
       "r = y mod 0",
+      "r = x div 3 + (y - 9) div 2; v[x div 1] = y div 0.5",
+      "r = y div 0",
   };
   // The values of x and y (nothing: never set).
   const char* const operands[][2] = {
