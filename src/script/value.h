@@ -68,7 +68,8 @@ struct alignas(64) RVariable {
   RValue value;
   // The rows of the array elements (element 0 is `value`), made with the
   // first element written: most variables are never arrays, and a smaller
-  // entry keeps an instance's variables in fewer cache lines.
+  // entry keeps an instance's variables in fewer cache lines. Once made,
+  // it holds at least the first row.
   std::unique_ptr<RArrayRows> rows;
 
   RVariable() = default;
@@ -198,8 +199,11 @@ class CVariableList {
   RValue* ReservedWritable(int32_t position, int32_t id) {
     if (uint32_t(position) >= uint32_t(reserved_)) return nullptr;
     RVariable& v = vars_[size_t(position)];
-    if (v.id == ~id) v.id = id;
-    return v.id == id ? &v.value : nullptr;
+    if (v.id != id) [[unlikely]] {
+      if (v.id != ~id) return nullptr;
+      v.id = id;
+    }
+    return &v.value;
   }
   // The plain value's storage of a variable that may be reserved at
   // `position`, created when missing.
