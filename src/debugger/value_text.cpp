@@ -16,7 +16,7 @@ std::string Fixed(double v, int decimals) {
 }  // namespace
 
 std::string DebugValueText(const RValue& value) {
-  if (value.IsString()) return value.str;
+  if (value.IsString()) return value.Str();
   double v = value.real;
   if (!std::isfinite(v)) return Fixed(v, 0);
   if (std::fabs(v - std::nearbyint(v)) < kTolerance) return Fixed(std::nearbyint(v) + 0.0, 0);  // never "-0"

@@ -115,7 +115,7 @@ void CallDllFunction(int32_t id, int argc, const RValue* args, RValue& result) {
     platform::RNativeArgument& a = native[size_t(i)];
     a.isString = f.signature.stringArguments[size_t(i)];
     a.real = args[i].real;
-    a.text = args[i].str.c_str();
+    a.text = args[i].Str().c_str();
   }
   platform::RNativeResult out;
   if (!platform::CallNative(f.entry, f.signature.calleeCleans, native, f.signature.stringResult, out)) return;

@@ -19,7 +19,7 @@ bool IsStringType(const RValue& v) { return RoundToInteger(v.real) == 1; }
 // Defines and reports a failure; the id (or -1) is the result.
 void Define(const RValue& library, const RValue& name, const RDllSignature& signature, RValue& result) {
   std::string why;
-  int32_t id = DefineDllFunction(library.str, name.str, signature, &why);
+  int32_t id = DefineDllFunction(library.Str(), name.Str(), signature, &why);
   if (id < 0) ReportError(why.empty() ? std::string(msg::kDefineFailed) : msg::kDefineFailed + ("\r" + why), false);
   result.SetReal(id);
 }
@@ -84,7 +84,7 @@ void CallFixed(CInstance*, CInstance*, int, RValue& result, RValue* args) {
 
 VQ_HANDLER(external_free) {
   if (Refused()) return;
-  FreeDllLibrary(args[0].str);
+  FreeDllLibrary(args[0].Str());
 }
 
 constexpr RFunctionEntry kFunctions[] = {

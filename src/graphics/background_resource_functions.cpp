@@ -118,7 +118,7 @@ VQ_HANDLER(F_background_add_background) {
   result.SetReal(-1);
   if (!list) return;
   auto b = std::make_unique<CBackground>();
-  if (!LoadBackgroundFile(platform::HostPath(args[0].str), *b)) return;
+  if (!LoadBackgroundFile(platform::HostPath(args[0].Str()), *b)) return;
   CreateBackgroundTexture(*b);
   result.SetReal(list->AddNew(std::move(b), "__newbackground"));
 }
@@ -127,7 +127,7 @@ VQ_HANDLER(F_background_replace_background) {
   CBackground* b = BackgroundArg(args[0]);
   if (!b) return ReportError("Trying to replace non-existing background.", false);
   CBackground loaded;
-  if (!LoadBackgroundFile(platform::HostPath(args[1].str), loaded)) return result.SetReal(0);
+  if (!LoadBackgroundFile(platform::HostPath(args[1].Str()), loaded)) return result.SetReal(0);
   FreeBackgroundTexture(*b);
   b->image = std::move(loaded.image);
   CreateBackgroundTexture(*b);
@@ -137,7 +137,7 @@ VQ_HANDLER(F_background_replace_background) {
 // The first image of a picture file, prepared; false when it cannot be read.
 bool LoadPicture(const RValue& name, const RValue& removeBack, const RValue& smooth, TBitmap32& out) {
   std::vector<TBitmap32> images;
-  if (!LoadPictureImages(platform::HostPath(name.str), 1, IsTrue(removeBack), IsTrue(smooth), images)) return false;
+  if (!LoadPictureImages(platform::HostPath(name.Str()), 1, IsTrue(removeBack), IsTrue(smooth), images)) return false;
   out = std::move(images.front());
   return true;
 }

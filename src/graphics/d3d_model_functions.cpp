@@ -25,7 +25,7 @@ VQ_HANDLER(F_ModelSave) {
   Ret(result, false);
   C3DModel* m = Model(I(args, 0));
   if (m == nullptr) return;
-  const std::string& name = args[1].str;
+  const std::string& name = args[1].Str();
   std::string text, why;
   if (!WriteModelText(m->commands, text, why)) {
     ReportError("Cannot save the model to file " + name + ": " + why + ".", false);
@@ -41,7 +41,7 @@ VQ_HANDLER(F_ModelLoad) {
   Ret(result, false);
   C3DModel* m = Model(I(args, 0));
   if (m == nullptr) return;
-  const std::string& name = args[1].str;
+  const std::string& name = args[1].Str();
   std::vector<uint8_t> bytes;
   std::string why;
   std::vector<RModelCommand> commands;

@@ -55,7 +55,7 @@ VQ_HANDLER(F_WindowHandle) { Ret(result, double(Window().Handle())); }
 // The name the program goes by: the caption of its message boxes and
 // dialogs. A real changes nothing.
 VQ_HANDLER(F_SetApplicationTitle) {
-  if (args[0].IsString()) SetDialogCaption(args[0].str);
+  if (args[0].IsString()) SetDialogCaption(args[0].Str());
 }
 VQ_HANDLER(F_WindowSetFullscreen) { WindowSetFullScreen(B(args, 0)); }
 VQ_HANDLER(F_WindowGetFullscreen) { Ret(result, WindowState().fullScreen); }
@@ -68,7 +68,7 @@ VQ_HANDLER(F_WindowGetStayontop) { Ret(result, WindowState().stayOnTop); }
 VQ_HANDLER(F_WindowSetSizeable) { WindowSetSizeable(B(args, 0)); }
 VQ_HANDLER(F_WindowGetSizeable) { Ret(result, WindowState().sizeable); }
 VQ_HANDLER(F_WindowSetCaption) {
-  WindowState().caption = args[0].IsString() ? args[0].str : std::string();
+  WindowState().caption = args[0].IsString() ? args[0].Str() : std::string();
   Window().SetCaption(WindowState().caption);
 }
 VQ_HANDLER(F_WindowGetCaption) { result.SetString(WindowState().caption); }
@@ -195,8 +195,8 @@ VQ_HANDLER(F_ScreenRedraw) {
 VQ_HANDLER(F_ScreenRefresh) { RepaintDisplay(); }
 VQ_HANDLER(F_ScreenWaitVsync) { Window().WaitVerticalBlank(); }
 
-VQ_HANDLER(F_ScreenSave) { SaveScreen(args[0].str); }
-VQ_HANDLER(F_ScreenSavePart) { SaveScreenPart(args[0].str, I(args, 1), I(args, 2), I(args, 3), I(args, 4)); }
+VQ_HANDLER(F_ScreenSave) { SaveScreen(args[0].Str()); }
+VQ_HANDLER(F_ScreenSavePart) { SaveScreenPart(args[0].Str(), I(args, 1), I(args, 2), I(args, 3), I(args, 4)); }
 
 const RFunctionEntry kDisplayFunctions[] = {
     {"display_get_width", F_DisplayGetWidth, 0},

@@ -254,7 +254,7 @@ VQ_HANDLER(F_DrawSurfaceTiledExt) {
 void SaveSurface(const RValue* args, int x, int y, int w, int h) {
   const RSurface* s = UseSurface(args, 0);
   if (s == nullptr) return;
-  const std::string& name = args[1].str;
+  const std::string& name = args[1].Str();
   if (!args[1].IsString() || name.empty()) {
     ReportError("Trying to save surface to empty image file name.", false);
     return;

@@ -66,10 +66,10 @@ int32_t AddSystemFont(const std::string& name, int size, bool bold, bool italic,
 
 namespace {
 
-double Num(const RValue& v) { return v.kind == VALUE_REAL ? v.real : 0.0; }
+double Num(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : 0.0; }
 int64_t Int(const RValue& v) { return RoundToInteger(Num(v)); }
 int Clamp32(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-std::string Text(const RValue& v) { return v.kind == VALUE_REAL ? std::string() : v.str; }
+std::string Text(const RValue& v) { return v.Kind() == VALUE_REAL ? std::string() : v.Str(); }
 
 VQ_HANDLER(F_font_exists) { result = RValue(FontOf(Int(args[0])) ? 1.0 : 0.0); }
 VQ_HANDLER(F_font_get_name) {

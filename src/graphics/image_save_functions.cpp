@@ -35,7 +35,7 @@ const CSprite* SpriteArg(const RValue& v) {
   return d ? d->sprites.Get(RoundToInteger(v.real)) : nullptr;
 }
 
-std::string Name(const RValue& v) { return v.IsString() ? v.str : std::string(); }
+std::string Name(const RValue& v) { return v.IsString() ? v.Str() : std::string(); }
 
 VQ_HANDLER(F_sprite_save) {
   const CSprite* s = SpriteArg(args[0]);

@@ -40,7 +40,7 @@ void DrawSpriteExt(const CSprite& s, int64_t subimage, double x, double y, doubl
 
 namespace {
 
-double Num(const RValue& v) { return v.kind == VALUE_REAL ? v.real : 0.0; }
+double Num(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : 0.0; }
 int64_t Int(const RValue& v) { return RoundToInteger(Num(v)); }
 int32_t Colour(const RValue& v) { return RoundToInt32(Num(v)); }
 

@@ -108,7 +108,7 @@ VQ_HANDLER(F_sprite_add_sprite) {
   result.SetReal(-1);
   if (!list) return;
   auto s = std::make_unique<CSprite>();
-  if (!LoadSpriteFile(platform::HostPath(args[0].str), *s)) return;
+  if (!LoadSpriteFile(platform::HostPath(args[0].Str()), *s)) return;
   CreateSpriteTextures(*s);
   result.SetReal(list->AddNew(std::move(s), "__newsprite"));
 }
@@ -117,7 +117,7 @@ VQ_HANDLER(F_sprite_replace_sprite) {
   CSprite* s = SpriteArg(args[0]);
   if (!s) return ReportError("Trying to replace non-existing sprite.", false);
   CSprite loaded;
-  if (!LoadSpriteFile(platform::HostPath(args[1].str), loaded)) return result.SetReal(0);
+  if (!LoadSpriteFile(platform::HostPath(args[1].Str()), loaded)) return result.SetReal(0);
   FreeSpriteTextures(*s);
   *s = std::move(loaded);
   s->textures.clear();
@@ -142,7 +142,7 @@ VQ_HANDLER(F_sprite_add) {
   ResourceList<CSprite>* list = Sprites();
   result.SetReal(-1);
   std::vector<TBitmap32> images;
-  if (!list || !LoadPictureImages(platform::HostPath(args[0].str), Int(args[1]), IsTrue(args[2]), IsTrue(args[3]),
+  if (!list || !LoadPictureImages(platform::HostPath(args[0].Str()), Int(args[1]), IsTrue(args[2]), IsTrue(args[3]),
                                   images))
     return;
   auto s = std::make_unique<CSprite>();
@@ -156,7 +156,7 @@ VQ_HANDLER(F_sprite_replace) {
   CSprite* s = SpriteArg(args[0]);
   if (!s) return ReportError("Trying to replace non-existing sprite.", false);
   std::vector<TBitmap32> images;
-  if (!LoadPictureImages(platform::HostPath(args[1].str), Int(args[2]), IsTrue(args[3]), IsTrue(args[4]), images))
+  if (!LoadPictureImages(platform::HostPath(args[1].Str()), Int(args[2]), IsTrue(args[3]), IsTrue(args[4]), images))
     return result.SetReal(0);
   FillSprite(*s, std::move(images), args[5], args[6]);
   result.SetReal(1);

@@ -219,11 +219,11 @@ void DrawTextColoured(double x, double y, const std::string& text, double sep, d
 
 namespace {
 
-double Num(const RValue& v) { return v.kind == VALUE_REAL ? v.real : 0.0; }
+double Num(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : 0.0; }
 int64_t Int(const RValue& v) { return RoundToInteger(Num(v)); }
 // Measuring takes a real as the empty text; drawing writes it as `string` does.
-std::string MeasureText(const RValue& v) { return v.kind == VALUE_REAL ? std::string() : v.str; }
-std::string DrawnText(const RValue& v) { return v.kind == VALUE_REAL ? RealToString(v.real) : v.str; }
+std::string MeasureText(const RValue& v) { return v.Kind() == VALUE_REAL ? std::string() : v.Str(); }
+std::string DrawnText(const RValue& v) { return v.Kind() == VALUE_REAL ? RealToString(v.real) : v.Str(); }
 int32_t DrawColourNow() { return DrawColourGame(); }
 double DrawAlphaNow() { return DrawState().alpha; }
 RTextGradient Gradient(const RValue* a) {

@@ -38,7 +38,7 @@ int64_t Int(const RValue& v) { return RoundToInteger(v.real); }
     if (Type* ds = Lookup(D().table, args[0])) result.SetString(WriteText(*ds));          \
   }                                                                                        \
   VQ_HANDLER(Prefix##Read) {                                                               \
-    if (Type* ds = Lookup(D().table, args[0])) ReadText(*ds, args[1].str);                \
+    if (Type* ds = Lookup(D().table, args[0])) ReadText(*ds, args[1].Str());                \
   }
 
 DS_COMMON(Stack, stacks, CDS_Stack)

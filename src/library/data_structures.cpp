@@ -47,11 +47,11 @@ int DsCompare(const RValue& a, const RValue& b) {
     return a.real < b.real ? -1 : 1;
   }
   if (a.IsString() && b.IsString()) {
-    size_t n = std::min(a.str.size(), b.str.size());
-    int c = n ? std::memcmp(a.str.data(), b.str.data(), n) : 0;
+    size_t n = std::min(a.Str().size(), b.Str().size());
+    int c = n ? std::memcmp(a.Str().data(), b.Str().data(), n) : 0;
     if (c != 0) return c < 0 ? -1 : 1;
-    if (a.str.size() == b.str.size()) return 0;
-    return a.str.size() < b.str.size() ? -1 : 1;
+    if (a.Str().size() == b.Str().size()) return 0;
+    return a.Str().size() < b.Str().size() ? -1 : 1;
   }
   return a.IsReal() ? -1 : 1;
 }
@@ -288,7 +288,7 @@ void ApplyGridOp(RValue& cell, const RValue& val, EGridOp op) {
     case EGridOp::Set: cell = val; break;
     case EGridOp::Add:
       if (cell.IsReal() && val.IsReal()) cell.real += val.real;
-      else if (cell.IsString() && val.IsString()) cell.str += val.str;
+      else if (cell.IsString() && val.IsString()) cell.OwnText() += val.Str();
       else cell = val;
       break;
     case EGridOp::Multiply:

@@ -49,7 +49,7 @@ int BinFd(const RValue& handle) {
 
 VQ_HANDLER(F_FileBinOpen) {
   result.SetReal(-1);
-  const std::string& name = args[0].str;
+  const std::string& name = args[0].Str();
   int64_t mode = Int(args[1]);
   size_t slot = 1;
   while (slot < kFileSlots && Files().bin[slot] != 0) ++slot;
@@ -158,7 +158,7 @@ void OpenHandle(RValue* args, RValue& result, int how) {
   size_t slot = 1;
   while (slot < kFileSlots && Files().text[slot].state != TEXT_CLOSED) ++slot;
   if (slot >= kFileSlots) return Report("Cannot open another file (maximum exceeded).");
-  if (OpenText(slot, args[0].str, how)) result.SetReal(double(slot));
+  if (OpenText(slot, args[0].Str(), how)) result.SetReal(double(slot));
 }
 
 // The slot of a handle argument in the wanted state, or null.
@@ -272,7 +272,7 @@ VQ_HANDLER(F_TextReadln) {
 VQ_HANDLER(F_TextWriteString) {
   std::FILE* f = TextFile(args[0], TEXT_WRITE);
   if (!f) return Report(kNotForWriting);
-  WriteAndFlush(f, args[1].str);
+  WriteAndFlush(f, args[1].Str());
 }
 VQ_HANDLER(F_TextWriteReal) {
   std::FILE* f = TextFile(args[0], TEXT_WRITE);
@@ -290,9 +290,9 @@ void OpenDefault(const std::string& name, int how) {
   if (Files().text[0].state != TEXT_CLOSED) CloseText(0);
   OpenText(0, name, how);
 }
-VQ_HANDLER(F_OpenRead) { OpenDefault(args[0].str, 1); }
-VQ_HANDLER(F_OpenWrite) { OpenDefault(args[0].str, 2); }
-VQ_HANDLER(F_OpenAppend) { OpenDefault(args[0].str, 3); }
+VQ_HANDLER(F_OpenRead) { OpenDefault(args[0].Str(), 1); }
+VQ_HANDLER(F_OpenWrite) { OpenDefault(args[0].Str(), 2); }
+VQ_HANDLER(F_OpenAppend) { OpenDefault(args[0].Str(), 3); }
 VQ_HANDLER(F_Close) {
   if (Files().text[0].state != TEXT_CLOSED && !CloseText(0)) Report("Error closing file.");
 }
@@ -324,7 +324,7 @@ VQ_HANDLER(F_Readln) {
 VQ_HANDLER(F_WriteString) {
   std::FILE* f = DefaultFile(TEXT_WRITE);
   if (!f) return Report(kNotForWriting);
-  WriteAndFlush(f, args[0].str);
+  WriteAndFlush(f, args[0].Str());
 }
 VQ_HANDLER(F_WriteReal) {
   std::FILE* f = DefaultFile(TEXT_WRITE);
@@ -341,17 +341,17 @@ VQ_HANDLER(F_Writeln) {
 
 VQ_HANDLER(F_FileExists) {
   std::error_code ec;
-  result.SetReal(fs::is_regular_file(Host(args[0].str), ec) ? 1 : 0);
+  result.SetReal(fs::is_regular_file(Host(args[0].Str()), ec) ? 1 : 0);
 }
 VQ_HANDLER(F_FileDelete) {
-  const std::string& n = args[0].str;
+  const std::string& n = args[0].Str();
   auto permit = PermitWrite("In Secure mode you cannot delete file " + n, {n});
   if (!permit) return;
   std::string host = Host(n);
   if (platform::FileExists(host)) permit->Delete(host);
 }
 VQ_HANDLER(F_FileRename) {
-  const std::string &a = args[0].str, &b = args[1].str;
+  const std::string &a = args[0].Str(), &b = args[1].Str();
   auto permit = PermitWrite("In Secure mode you cannot rename file " + a + " into " + b, {a, b});
   if (!permit) return;
   std::string from = Host(a), to = Host(b);
@@ -359,7 +359,7 @@ VQ_HANDLER(F_FileRename) {
   if (!fs::exists(fs::symlink_status(to, ec)) && platform::FileExists(from)) permit->Rename(from, to);
 }
 VQ_HANDLER(F_FileCopy) {
-  const std::string &a = args[0].str, &b = args[1].str;
+  const std::string &a = args[0].Str(), &b = args[1].Str();
   auto permit = PermitWrite("In Secure mode you cannot copy file " + a + " to " + b, {a, b});
   if (!permit) return;
   // Only a file is copied (a folder, device or pipe fails silently), through
@@ -368,9 +368,9 @@ VQ_HANDLER(F_FileCopy) {
   std::string from = Host(a);
   if (platform::FileExists(from) && platform::ReadWholeFile(from, bytes)) permit->WriteWhole(Host(b), bytes);
 }
-VQ_HANDLER(F_DirectoryExists) { result.SetReal(platform::DirectoryExists(Host(args[0].str)) ? 1 : 0); }
+VQ_HANDLER(F_DirectoryExists) { result.SetReal(platform::DirectoryExists(Host(args[0].Str())) ? 1 : 0); }
 VQ_HANDLER(F_DirectoryCreate) {
-  const std::string& n = args[0].str;
+  const std::string& n = args[0].Str();
   if (auto permit = PermitWrite("In Secure mode you cannot create directory " + n, {n})) permit->CreateDirectories(Host(n));
 }
 
@@ -410,7 +410,7 @@ bool MaskMatches(const char* m, const char* s) {
 VQ_HANDLER(F_FindFirst) {
   RFileSearch& s = Files().search;
   s = RFileSearch{};
-  std::string mask = args[0].str;
+  std::string mask = args[0].Str();
   size_t cut = mask.find_last_of("\\/:");
   std::string folder = cut == std::string::npos ? "" : mask.substr(0, cut + 1);
   std::string pattern = mask.substr(cut == std::string::npos ? 0 : cut + 1);
@@ -445,25 +445,25 @@ VQ_HANDLER(F_FindNext) {
 VQ_HANDLER(F_FindClose) { Files().search = RFileSearch{}; }
 
 VQ_HANDLER(F_FileAttributes) {
-  const std::string& n = args[0].str;
+  const std::string& n = args[0].Str();
   bool exists = false;
   int a = Attributes(Host(n), FilenameName(n), exists);
   result.SetReal(!exists ? -1 : (a & int(Int(args[1]))) ? 1 : 0);
 }
 
-VQ_HANDLER(F_FilenameName) { result.SetString(FilenameName(args[0].str)); }
-VQ_HANDLER(F_FilenamePath) { result.SetString(FilenamePath(args[0].str)); }
-VQ_HANDLER(F_FilenameDir) { result.SetString(FilenameDir(args[0].str)); }
-VQ_HANDLER(F_FilenameDrive) { result.SetString(FilenameDrive(args[0].str)); }
-VQ_HANDLER(F_FilenameExt) { result.SetString(FilenameExt(args[0].str)); }
-VQ_HANDLER(F_FilenameChangeExt) { result.SetString(FilenameChangeExt(args[0].str, args[1].str)); }
+VQ_HANDLER(F_FilenameName) { result.SetString(FilenameName(args[0].Str())); }
+VQ_HANDLER(F_FilenamePath) { result.SetString(FilenamePath(args[0].Str())); }
+VQ_HANDLER(F_FilenameDir) { result.SetString(FilenameDir(args[0].Str())); }
+VQ_HANDLER(F_FilenameDrive) { result.SetString(FilenameDrive(args[0].Str())); }
+VQ_HANDLER(F_FilenameExt) { result.SetString(FilenameExt(args[0].Str())); }
+VQ_HANDLER(F_FilenameChangeExt) { result.SetString(FilenameChangeExt(args[0].Str(), args[1].Str())); }
 
 // Every drive letter lives in the work folder (the path layer's rule), so
 // the space measured is that of the working directory's file system.
 void DiskSpace(int argc, RValue* args, RValue& result, bool free) {
   result.SetReal(-1);
-  if (argc >= 1 && !args[0].str.empty()) {
-    char c = args[0].str[0];
+  if (argc >= 1 && !args[0].Str().empty()) {
+    char c = args[0].Str()[0];
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return;
   }
   struct statvfs st {};

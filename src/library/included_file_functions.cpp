@@ -9,7 +9,7 @@ RIncludeContext g_context;
 
 CIncludedFile* Named(const RValue& name) {
   if (!g_files || !name.IsString()) return nullptr;
-  return IncludedFileAt(*g_files, FindIncludedFile(*g_files, name.str));
+  return IncludedFileAt(*g_files, FindIncludedFile(*g_files, name.Str()));
 }
 
 VQ_HANDLER(F_ExportIncludeFile) {
@@ -21,7 +21,7 @@ VQ_HANDLER(F_ExportIncludeFile) {
 VQ_HANDLER(F_ExportIncludeFileLocation) {
   CIncludedFile* file = Named(args[0]);
   if (!file) return ReportError("Trying to export non-existing file.", false);
-  file->ExportTo(args[1].IsString() ? args[1].str : std::string());
+  file->ExportTo(args[1].IsString() ? args[1].Str() : std::string());
 }
 
 VQ_HANDLER(F_DiscardIncludeFile) {

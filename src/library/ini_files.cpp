@@ -209,10 +209,10 @@ bool Open(const char* message) {
 }
 
 // The text form of a value given as a default or to write.
-std::string TextOf(const RValue& v) { return v.IsString() ? v.str : FormatIniReal(v.real); }
+std::string TextOf(const RValue& v) { return v.IsString() ? v.Str() : FormatIniReal(v.real); }
 
 VQ_HANDLER(F_IniOpen) {
-  const std::string& name = args[0].str;
+  const std::string& name = args[0].Str();
   if (platform::HasFolder(name))
     return ReportError("INI files must be located in the same directory as the program", false);
   Ini() = RIniFile{name, platform::HostPath(name)};
@@ -232,7 +232,7 @@ VQ_HANDLER(F_IniWriteString) {
   if (!Open(kUndefinedWrite)) return;
   std::optional<CIniText> ini = Load();
   if (!ini) return;
-  ini->Write(TextOf(args[0]), TextOf(args[1]), args[2].str);
+  ini->Write(TextOf(args[0]), TextOf(args[1]), args[2].Str());
   Store(*ini);
 }
 VQ_HANDLER(F_IniWriteReal) {

@@ -40,18 +40,18 @@ bool IsExecutableFile(const std::string& path) {
 }
 
 VQ_HANDLER(F_ExecuteProgram) {
-  const std::string& prog = args[0].str;
+  const std::string& prog = args[0].Str();
   if (Refused(prog)) return;
-  if (!platform::StartProcess(CommandOf(prog, args[1].str), IsTrue(args[2]), WaitIdle()))
+  if (!platform::StartProcess(CommandOf(prog, args[1].Str()), IsTrue(args[2]), WaitIdle()))
     ReportError("Cannot execute " + prog, false);
 }
 
 // Opens a program with its arguments, or a document or address with the
 // desktop's opener.
 VQ_HANDLER(F_ExecuteShell) {
-  const std::string& prog = args[0].str;
+  const std::string& prog = args[0].Str();
   if (Refused(prog)) return;
-  std::vector<std::string> argv = CommandOf(prog, args[1].str);
+  std::vector<std::string> argv = CommandOf(prog, args[1].Str());
   const std::string target = argv[0];
   bool direct = IsExecutableFile(target) ||
                 (!platform::HasFolder(target) && target.find_first_of(".:") == std::string::npos);
@@ -78,7 +78,7 @@ VQ_HANDLER(F_ParameterString) {
 }
 
 VQ_HANDLER(F_EnvironmentGetVariable) {
-  const char* v = std::getenv(args[0].str.c_str());
+  const char* v = std::getenv(args[0].Str().c_str());
   result.SetString(v ? v : "");
 }
 

@@ -55,24 +55,24 @@ bool RefusedExt(const std::string& key) {
   return true;
 }
 
-VQ_HANDLER(F_WriteString) { WriteString(GameKey(), args[0].str, args[1].str); }
-VQ_HANDLER(F_WriteReal) { WriteReal(GameKey(), args[0].str, args[1].real); }
-VQ_HANDLER(F_ReadString) { result.SetString(ReadString(GameKey(), args[0].str)); }
-VQ_HANDLER(F_ReadReal) { result.SetReal(ReadReal(GameKey(), args[0].str)); }
-VQ_HANDLER(F_Exists) { result.SetReal(Exists(GameKey(), args[0].str)); }
+VQ_HANDLER(F_WriteString) { WriteString(GameKey(), args[0].Str(), args[1].Str()); }
+VQ_HANDLER(F_WriteReal) { WriteReal(GameKey(), args[0].Str(), args[1].real); }
+VQ_HANDLER(F_ReadString) { result.SetString(ReadString(GameKey(), args[0].Str())); }
+VQ_HANDLER(F_ReadReal) { result.SetReal(ReadReal(GameKey(), args[0].Str())); }
+VQ_HANDLER(F_Exists) { result.SetReal(Exists(GameKey(), args[0].Str())); }
 VQ_HANDLER(F_SetRoot) {
   int64_t r = RoundToInteger(args[0].real);
   Registry().root = r >= 0 && r <= 3 ? int(r) : 0;
 }
 VQ_HANDLER(F_WriteStringExt) {
-  if (!RefusedExt(args[0].str)) WriteString(RootKey(args[0].str), args[1].str, args[2].str);
+  if (!RefusedExt(args[0].Str())) WriteString(RootKey(args[0].Str()), args[1].Str(), args[2].Str());
 }
 VQ_HANDLER(F_WriteRealExt) {
-  if (!RefusedExt(args[0].str)) WriteReal(RootKey(args[0].str), args[1].str, args[2].real);
+  if (!RefusedExt(args[0].Str())) WriteReal(RootKey(args[0].Str()), args[1].Str(), args[2].real);
 }
-VQ_HANDLER(F_ReadStringExt) { result.SetString(ReadString(RootKey(args[0].str), args[1].str)); }
-VQ_HANDLER(F_ReadRealExt) { result.SetReal(ReadReal(RootKey(args[0].str), args[1].str)); }
-VQ_HANDLER(F_ExistsExt) { result.SetReal(Exists(RootKey(args[0].str), args[1].str, !SecureMode())); }
+VQ_HANDLER(F_ReadStringExt) { result.SetString(ReadString(RootKey(args[0].Str()), args[1].Str())); }
+VQ_HANDLER(F_ReadRealExt) { result.SetReal(ReadReal(RootKey(args[0].Str()), args[1].Str())); }
+VQ_HANDLER(F_ExistsExt) { result.SetReal(Exists(RootKey(args[0].Str()), args[1].Str(), !SecureMode())); }
 
 const RFunctionEntry kFunctions[] = {
     {"registry_write_string", &F_WriteString, 2}, {"registry_write_real", &F_WriteReal, 2},

@@ -24,11 +24,7 @@ CALL_INLINE RValue* AcquireFrame() {
 // Clears the first n slots (builtins never write their arguments; a script
 // may write any of its slots).
 CALL_INLINE void ReleaseFrame(RValue* frame, int n = kMaxArguments) {
-  for (int i = 0; i < n; ++i) {
-    frame[i].kind = VALUE_REAL;
-    frame[i].real = 0.0;
-    if (!frame[i].str.empty()) frame[i].str.clear();
-  }
+  for (int i = 0; i < n; ++i) frame[i].Clear();
   --ScriptState().frameDepth;
 }
 // A script run with the given argument slots; `selfVars` is self's

@@ -91,11 +91,11 @@ inline const RValue* Operand(RCodeContext& context, const RToken& node, RValue& 
 // Arithmetic and comparison of two reals inline; everything else (and
 // every error) goes through the shared operator routine.
 inline bool Binary(RCodeContext& context, int32_t op, int32_t position, RValue& left, const RValue& right) {
-  if (left.kind == VALUE_REAL && right.kind == VALUE_REAL) {
+  if (left.Kind() == VALUE_REAL && right.Kind() == VALUE_REAL) {
     if (RealBinary(op, left.real, right.real, left.real)) return true;
-  } else if (left.kind == VALUE_STRING && right.kind == VALUE_STRING && (op == TK_EQUAL || op == TK_NOT_EQUAL)) {
+  } else if (left.Kind() == VALUE_STRING && right.Kind() == VALUE_STRING && (op == TK_EQUAL || op == TK_NOT_EQUAL)) {
     // Equal strings are exactly the byte-equal ones.
-    const bool equal = left.str == right.str;
+    const bool equal = left.Str() == right.Str();
     left.SetReal(equal == (op == TK_EQUAL) ? 1.0 : 0.0);
     return true;
   }
@@ -115,11 +115,11 @@ bool TryReal(RCodeContext& context, const RToken& node, double& v);
 [[gnu::always_inline]] inline bool RealOperand(RCodeContext& context, const RToken& node, double& v) {
   if (node.kind == NODE_CONSTANT) {
     v = node.value.real;
-    return node.value.kind == VALUE_REAL;
+    return node.value.Kind() == VALUE_REAL;
   }
   if (node.kind == NODE_FIXED_VARIABLE) {
     const RValue* p = FastLookup(context, node);
-    if (!p || p->kind != VALUE_REAL) return false;
+    if (!p || p->Kind() != VALUE_REAL) return false;
     v = p->real;
     return true;
   }
@@ -132,7 +132,7 @@ bool RealShortcut(RCodeContext& context, const RToken& node, RValue& out) {
   if (!node.pure || node.realMisses >= kMaxRealMisses || context.replay) return false;
   double v;
   if (TryReal(context, node, v)) {
-    SetReal(out, v);
+    out.SetReal(v);
     return true;
   }
   ++node.realMisses;
@@ -145,10 +145,10 @@ bool TryReal(RCodeContext& context, const RToken& node, double& v) {
   switch (node.kind) {
     case NODE_CONSTANT:
       v = node.value.real;
-      return node.value.kind == VALUE_REAL;
+      return node.value.Kind() == VALUE_REAL;
     case NODE_FIXED_VARIABLE: {
       const RValue* p = FastLookup(context, node);
-      if (!p || p->kind != VALUE_REAL) return false;
+      if (!p || p->Kind() != VALUE_REAL) return false;
       v = p->real;
       return true;
     }
@@ -164,7 +164,7 @@ bool TryReal(RCodeContext& context, const RToken& node, double& v) {
       CVariableList* vars = ElementList(context, node);
       const RVariable* var = vars ? vars->FindHinted(node.id, node.hint) : nullptr;
       const RValue* p = var ? CVariableList::ElementOf(*var, int32_t(element)) : nullptr;
-      if (!p || p->kind != VALUE_REAL) return false;
+      if (!p || p->Kind() != VALUE_REAL) return false;
       v = p->real;
       return true;
     }
@@ -193,12 +193,12 @@ bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out) {
     if (context.replay->Take(node, out)) return true;
   switch (node.kind) {
     case NODE_CONSTANT:
-      Assign(out, node.value);
+      out = node.value;
       return true;
     case NODE_FIXED_VARIABLE:
       if (node.fast != FAST_NONE) {
         if (const RValue* p = FastLookup(context, node)) {
-          Assign(out, *p);
+          out = *p;
           return true;
         }
         if (node.fast != FAST_UNQUALIFIED_VAR && node.fast != FAST_SELF_VAR) return MissingVariable(context, node, 0, out);
@@ -210,7 +210,7 @@ bool EvaluateNode(RCodeContext& context, const RToken& node, RValue& out) {
         int32_t element = 0;
         if (!ElementLookup(context, node, p, element)) return false;
         if (p) {
-          Assign(out, *p);
+          out = *p;
           return true;
         }
         return MissingVariable(context, node, element, out);
@@ -286,7 +286,7 @@ inline const RValue* CompoundValue(RCodeContext& context, const RToken& node, RV
   double d;
   if ((node.kind == NODE_BINARY || node.kind == NODE_UNARY || node.kind == NODE_VARIABLE) &&
       TryRealOperand(context, node, d)) {
-    SetReal(scratch, d);
+    scratch.SetReal(d);
     return &scratch;
   }
   return Operand(context, node, scratch);
@@ -301,7 +301,7 @@ bool EvaluateAssigned(RCodeContext& context, const RToken& valueNode, RValue& re
   // keeping.
   double d;
   if (TryRealOperand(context, valueNode, d)) {
-    SetReal(result, d);
+    result.SetReal(d);
     return true;
   }
   RValue before = std::move(result);
@@ -343,7 +343,7 @@ EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& res
       default: break;
     }
     if (!slot) return Fail(context, node.position, "Cannot assign to the variable");
-    Assign(*slot, result);
+    *slot = result;
     return EStatus::Normal;
   }
 
@@ -356,7 +356,7 @@ EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& res
     if (!value) return EStatus::Error;
     if (RValue* slot = FastLookup(context, target)) {
       if (!Binary(context, CompoundOperator(op), valueNode.position, *slot, *value)) return EStatus::Error;
-      Assign(result, *slot);
+      result = *slot;
       return EStatus::Normal;
     }
     // A missing variable is reported, or starts from 0 when missing values
@@ -391,7 +391,7 @@ EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& res
     }
     CVariableList* vars = target.scope == SCOPE_LOCAL ? &context.Locals() : ElementList(context, target);
     if (!vars) return Fail(context, node.position, "Cannot assign to the variable");
-    Assign(vars->ElementSlot(target.id, element, target.hint), result);
+    vars->ElementSlot(target.id, element, target.hint) = result;
     return EStatus::Normal;
   }
 
@@ -427,7 +427,7 @@ EStatus WithBody(RCodeContext& context, const RToken& body, CInstance* self, RVa
 EStatus With(RCodeContext& context, const RToken& node, RValue& result) {
   RValue target;
   if (!EvaluateNode(context, node.children[0], target)) return EStatus::Error;
-  if (target.kind != VALUE_REAL) return Fail(context, node.children[0].position, "Object id expected");
+  if (target.Kind() != VALUE_REAL) return Fail(context, node.children[0].position, "Object id expected");
   const int32_t v = RoundToInt32(target.real);
   if (v == SCOPE_LOCAL) return Fail(context, node.position, "Cannot use local in with statement.");
   if (v == SCOPE_GLOBAL) return Fail(context, node.position, "Cannot use global in with statement.");
@@ -484,8 +484,8 @@ EStatus Switch(RCodeContext& context, const RToken& node, RValue& result) {
     const RValue* c = Operand(context, label.children[0], scratch);
     if (!c) return EStatus::Error;
     // Exact equality, no tolerance; a real label has empty text.
-    bool match = value.kind == VALUE_STRING ? value.str == c->str
-                                            : (c->kind == VALUE_REAL && c->real == value.real);
+    bool match = value.Kind() == VALUE_STRING ? value.Str() == c->Str()
+                                            : (c->Kind() == VALUE_REAL && c->real == value.real);
     if (match) {
       start = i;
       break;
@@ -508,7 +508,7 @@ bool EvaluateReal(RCodeContext& context, const RToken& expr, const char* message
   RValue scratch;
   const RValue* v = Operand(context, expr, scratch);
   if (!v) return false;
-  if (v->kind != VALUE_REAL) {
+  if (v->Kind() != VALUE_REAL) {
     RecordCodeError(*context.code, expr.position, message);
     return false;
   }

@@ -33,7 +33,7 @@ bool ResolveReference(RCodeContext& context, const RToken& node, RReference& ref
   } else {
     RValue scope;
     if (!EvaluateNode(context, node.children[0], scope)) return false;
-    if (scope.kind != VALUE_REAL) {
+    if (scope.Kind() != VALUE_REAL) {
       RecordCodeError(*context.code, node.children[0].position, "Wrong type of variable index");
       return false;
     }

@@ -7,25 +7,6 @@
 #include "script/variables.h"
 #include "script/world_interface.h"
 
-// Copies a value; a real never carries text, so only strings copy bytes.
-inline void Assign(RValue& dst, const RValue& src) {
-  if (src.kind == VALUE_REAL) {
-    dst.kind = VALUE_REAL;
-    dst.real = src.real;
-    if (!dst.str.empty()) dst.str.clear();
-  } else {
-    dst = src;
-  }
-}
-
-
-inline void SetReal(RValue& out, double v) {
-  out.kind = VALUE_REAL;
-  out.real = v;
-  if (!out.str.empty()) out.str.clear();
-}
-
-
 inline CVariableList* SelfVariables(RCodeContext& context) {
   return context.self ? CodeWorld().VariablesOf(context.self) : nullptr;
 }

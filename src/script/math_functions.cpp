@@ -160,7 +160,7 @@ void Extreme(int argc, RValue& result, const RValue* args, bool larger) {
   for (int i = 1; i < argc; ++i) {
     const RValue& a = args[i];
     bool take = result.IsReal() ? (larger ? a.real > result.real : a.real < result.real)
-                                : (larger ? a.str > result.str : a.str < result.str);
+                                : (larger ? a.Str() > result.Str() : a.Str() < result.Str());
     if (take) result = a;
   }
 }

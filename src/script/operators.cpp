@@ -7,7 +7,7 @@
 #include "script/string_functions.h"
 
 bool UnaryOperation(const CCode& code, int32_t op, int32_t position, RValue& value) {
-  if (value.kind != VALUE_REAL) {
+  if (value.Kind() != VALUE_REAL) {
     RecordCodeError(code, position, "Wrong type of arguments to unary operator.");
     return false;
   }
@@ -65,18 +65,18 @@ bool BinaryOperation(const CCode& code, int32_t op, int32_t position, RValue& le
     RecordCodeError(code, position, message);
     return false;
   };
-  const bool reals = left.kind == VALUE_REAL && right.kind == VALUE_REAL;
+  const bool reals = left.Kind() == VALUE_REAL && right.Kind() == VALUE_REAL;
   switch (op) {
     case TK_PLUS:
       if (reals) {
         left.real += right.real;
         return true;
       }
-      if (left.kind == VALUE_STRING && right.kind == VALUE_STRING) {
+      if (left.Kind() == VALUE_STRING && right.Kind() == VALUE_STRING) {
         // Doubling a string in a loop would exhaust memory within a few
         // dozen steps; such a result is refused instead.
-        if (left.str.size() + right.str.size() > kMaxBuiltString) return fail("Out of memory.");
-        left.str += right.str;
+        if (left.Str().size() + right.Str().size() > kMaxBuiltString) return fail("Out of memory.");
+        left.OwnText() += right.Str();
         return true;
       }
       return fail(TypeMessage(op));
@@ -85,13 +85,13 @@ bool BinaryOperation(const CCode& code, int32_t op, int32_t position, RValue& le
         left.real *= right.real;
         return true;
       }
-      if (left.kind == VALUE_REAL && right.kind == VALUE_STRING) {
+      if (left.Kind() == VALUE_REAL && right.Kind() == VALUE_STRING) {
         int64_t n = RoundToInteger(left.real);
         // A huge count cannot be met; the string would not fit in memory.
-        if (n > 0 && !right.str.empty() && uint64_t(n) > kMaxBuiltString / right.str.size())
+        if (n > 0 && !right.Str().empty() && uint64_t(n) > kMaxBuiltString / right.Str().size())
           return fail("Out of memory.");
         // Repeating nothing gives nothing, however large the count.
-        left.SetString(n > 0 && !right.str.empty() ? RepeatString(right.str, size_t(n)) : std::string());
+        left.SetString(n > 0 && !right.Str().empty() ? RepeatString(right.Str(), size_t(n)) : std::string());
         return true;
       }
       return fail(TypeMessage(op));
@@ -99,7 +99,7 @@ bool BinaryOperation(const CCode& code, int32_t op, int32_t position, RValue& le
       break;
   }
   if (op >= TK_LESS && op <= TK_GREATER) {
-    if (left.kind != right.kind) return fail("Cannot compare arguments.");
+    if (left.Kind() != right.Kind()) return fail("Cannot compare arguments.");
     left.SetReal(CompareValues(left, right, op));
     return true;
   }

@@ -19,7 +19,7 @@ class CRealCompiler {
   bool Emit(const RToken& node) {
     switch (node.kind) {
       case NODE_CONSTANT: {
-        if (node.value.kind != VALUE_REAL) return false;
+        if (node.value.Kind() != VALUE_REAL) return false;
         Push(ROP_CONST, node).k = node.value.real;
         return true;
       }
@@ -336,7 +336,7 @@ class CRealCompiler {
   // `step`: the position of the statement (an if) to take a step at first,
   // -1 for none.
   int32_t Condition(const RToken& expr, bool loopMessage, int32_t step = -1) {
-    if (expr.kind == NODE_CONSTANT && expr.value.kind == VALUE_REAL && expr.value.real >= 0.5) {
+    if (expr.kind == NODE_CONSTANT && expr.value.Kind() == VALUE_REAL && expr.value.real >= 0.5) {
       // Always true (while (true)): no operation at all.
       if (step >= 0) {
         FlushStep();

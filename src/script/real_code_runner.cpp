@@ -36,7 +36,7 @@ REAL_INLINE bool ElementIndex(int count, double last, const double* sp, int32_t&
 REAL_INLINE RValue* LocalReal(RCodeContext& context, int32_t id, int32_t hint) {
   CVariableList* const vars = context.locals;
   RValue* const p = vars ? vars->ReservedPlain(hint, id) : nullptr;
-  return p && p->kind == VALUE_REAL ? p : nullptr;
+  return p && p->Kind() == VALUE_REAL ? p : nullptr;
 }
 REAL_INLINE bool LocalReal(RCodeContext& context, int32_t id, int32_t hint, double& out) {
   const RValue* const p = LocalReal(context, id, hint);
@@ -92,7 +92,7 @@ REAL_INLINE bool ElementReal(RCodeContext& context, int32_t scope, int32_t id, i
   const RVariable* const var = ElementVariable(context, scope, id, hint);
   if (!var) return false;
   const RValue* const p = ExistingElement(*var, element);
-  if (!p || p->kind != VALUE_REAL) return false;
+  if (!p || p->Kind() != VALUE_REAL) return false;
   out = p->real;
   return true;
 }
@@ -145,7 +145,7 @@ REAL_INLINE RValue* IndexedSlot(RCodeContext& context, const RRealOp& op) {
 // result what it evaluated into it so far: the call's own result (the
 // call writes there itself) or the stack entry `op.target2`.
 void FailedCallResult(const RRealOp& op, const double* values, RValue* result) {
-  if (result && op.target2 >= 0) SetReal(*result, values[op.target2]);
+  if (result && op.target2 >= 0) result->SetReal(values[op.target2]);
 }
 
 enum ECallOutcome { CALL_REAL, CALL_HELD, CALL_FAILED };
@@ -160,7 +160,7 @@ enum ECallOutcome { CALL_REAL, CALL_HELD, CALL_FAILED };
     if (!op.keep) FailedCallResult(op, values, result);
     return CALL_FAILED;
   }
-  if (out.kind == VALUE_REAL) {
+  if (out.Kind() == VALUE_REAL) {
     value = out.real;
     return CALL_REAL;
   }
@@ -544,7 +544,7 @@ dispatch:
     if (!local) goto miss;
     const double v = local->real + op->k;
     local->real = v;  // a real carries no text
-    if (op->keep) SetReal(*result, v);
+    if (op->keep) result->SetReal(v);
     if (op->op != ROP_INC_LOCAL_JUMP) REAL_NEXT();
     if (!op->count) REAL_GOTO(op->target);
     // The loop's guard done in line (one whose fast path keeps missing
@@ -553,14 +553,14 @@ dispatch:
     REAL_GOTO(op->target + 1);
   }
   REAL_CASE(op_set_local_k, ROP_SET_LOCAL_K)
-    SetReal(LocalSlot(context, op->id, op->hint), op->k);
-    if (op->keep) SetReal(*result, op->k);
+    LocalSlot(context, op->id, op->hint).SetReal(op->k);
+    if (op->keep) result->SetReal(op->k);
     REAL_NEXT();
   REAL_CASE(op_move_local, ROP_MOVE_LOCAL) {
     double v;
     if (!LocalReal(context, op->id2, op->hint2, v)) goto miss;
-    SetReal(LocalSlot(context, op->id, op->hint), v);
-    if (op->keep) SetReal(*result, v);
+    LocalSlot(context, op->id, op->hint).SetReal(v);
+    if (op->keep) result->SetReal(v);
     REAL_NEXT();
   }
 // The top op a local's value or an element's, stored into the local id3;
@@ -570,8 +570,8 @@ dispatch:
     double r;                                                     \
     if (!(read) || !(ok)) goto miss;                              \
     const double v = (expr);                                      \
-    SetReal(LocalSlot(context, op->id3, op->hint3), v);           \
-    if (op->keep) SetReal(*result, v);                            \
+    LocalSlot(context, op->id3, op->hint3).SetReal(v);           \
+    if (op->keep) result->SetReal(v);                            \
     acc = *--sp;                                                  \
     REAL_NEXT();                                                  \
   }
@@ -595,8 +595,8 @@ dispatch:
     if (!target) goto miss;                                         \
     const double l = sp[-1];                                        \
     const double v = (expr);                                        \
-    SetReal(*target, v);                                            \
-    if (op->keep) SetReal(*result, v);                              \
+    target->SetReal(v);                                            \
+    if (op->keep) result->SetReal(v);                              \
     sp -= 2;                                                        \
     acc = *sp;                                                      \
     REAL_NEXT();                                                    \
@@ -611,8 +611,8 @@ dispatch:
     if (!IndexedReal(context, *op, v) ||
         !(target = IndexedSlot(context, op->scope2, op->id3, op->hint3, op->id4, op->hint4)))
       goto miss;
-    SetReal(*target, v);
-    if (op->keep) SetReal(*result, v);
+    target->SetReal(v);
+    if (op->keep) result->SetReal(v);
     REAL_NEXT();
   }
 // The entry below the top op the top, stored into a local; both popped.
@@ -622,8 +622,8 @@ dispatch:
     if (!(ok)) goto miss;                                     \
     const double l = sp[-1];                                  \
     const double v = (expr);                                  \
-    SetReal(LocalSlot(context, op->id, op->hint), v);         \
-    if (op->keep) SetReal(*result, v);                        \
+    LocalSlot(context, op->id, op->hint).SetReal(v);         \
+    if (op->keep) result->SetReal(v);                        \
     sp -= 2;                                                  \
     acc = *sp;                                                \
     REAL_NEXT();                                              \
@@ -640,15 +640,15 @@ dispatch:
   REAL_CASE(op_element_l_set_local, ROP_ELEMENT_L_SET_LOCAL) {
     double v;
     if (!IndexedReal(context, *op, v)) goto miss;
-    SetReal(LocalSlot(context, op->id3, op->hint3), v);
-    if (op->keep) SetReal(*result, v);
+    LocalSlot(context, op->id3, op->hint3).SetReal(v);
+    if (op->keep) result->SetReal(v);
     REAL_NEXT();
   }
   REAL_CASE(op_local_set_element_l, ROP_LOCAL_SET_ELEMENT_L) {
     double v;
     if (!LocalReal(context, op->id3, op->hint3, v) || !(slot = IndexedSlot(context, *op))) goto miss;
-    SetReal(*slot, v);
-    if (op->keep) SetReal(*result, v);
+    slot->SetReal(v);
+    if (op->keep) result->SetReal(v);
     REAL_NEXT();
   }
   REAL_CASE(op_tree, ROP_TREE) {
@@ -734,7 +734,7 @@ dispatch:
     REAL_NEXT();
   }
   REAL_CASE(op_return, ROP_RETURN)
-    if (op->keep) SetReal(*result, acc);
+    if (op->keep) result->SetReal(acc);
     return int(EStatus::Exit);
   REAL_CASE(op_slow_return, ROP_SLOW_RETURN) {
     const EStatus status =
@@ -746,13 +746,13 @@ dispatch:
   }
 #endif
 push_read:
-  if (!p || p->kind != VALUE_REAL) goto miss;
+  if (!p || p->Kind() != VALUE_REAL) goto miss;
   *sp++ = acc;
   acc = p->real;
   REAL_NEXT();
 store:
-  SetReal(*slot, acc);
-  if (op->keep) SetReal(*result, acc);
+  slot->SetReal(acc);
+  if (op->keep) result->SetReal(acc);
   acc = *--sp;
   REAL_NEXT();
 miss:

@@ -19,7 +19,7 @@ void (*g_debugSink)(const std::string&) = nullptr;
 // The text of a value for show_debug_message: a string as it is, a real
 // as `string` writes it.
 void ShowDebugMessage(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  std::string text = args[0].kind == VALUE_STRING ? args[0].str : RealToString(args[0].real);
+  std::string text = args[0].Kind() == VALUE_STRING ? args[0].Str() : RealToString(args[0].real);
   if (ScriptState().debugToStdout) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);

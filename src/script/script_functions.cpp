@@ -42,13 +42,13 @@ void CompileAndRun(const std::string& text, const char* compileError, CInstance*
 
 void ExecuteString(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args) {
   if (argc < 1) return;
-  CompileAndRun(args[0].str, "COMPILATION ERROR in string to be executed", self, other, argc, result, args);
+  CompileAndRun(args[0].Str(), "COMPILATION ERROR in string to be executed", self, other, argc, result, args);
 }
 
 void ExecuteFile(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args) {
   if (argc < 1) return;
   std::vector<uint8_t> bytes;
-  if (args[0].str.empty() || !platform::FileExists(args[0].str) || !platform::ReadWholeFile(args[0].str, bytes)) {
+  if (args[0].Str().empty() || !platform::FileExists(args[0].Str()) || !platform::ReadWholeFile(args[0].Str(), bytes)) {
     ReportError("Trying to execute non-existing file.", false);
     return;
   }

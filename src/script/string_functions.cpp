@@ -35,7 +35,7 @@ VQ_HANDLER(F_Real) {
     result.SetReal(args[0].real);
     return;
   }
-  if (auto value = ParseReal(args[0].str))
+  if (auto value = ParseReal(args[0].Str()))
     result.SetReal(*value);
   else
     ReportFunctionError("real");
@@ -43,14 +43,14 @@ VQ_HANDLER(F_Real) {
 
 VQ_HANDLER(F_String) {
   if (args[0].IsString())
-    result.SetString(args[0].str);
+    result.SetString(args[0].Str());
   else
     result.SetString(RealToString(args[0].real));
 }
 
 VQ_HANDLER(F_StringFormat) {
   if (args[0].IsString()) {
-    result.SetString(args[0].str);
+    result.SetString(args[0].Str());
     return;
   }
   int64_t total = RoundToInteger(args[1].real);
@@ -62,52 +62,52 @@ VQ_HANDLER(F_StringFormat) {
 }
 
 VQ_HANDLER(F_Chr) { result.SetString(std::string(1, char(uint64_t(RoundToInteger(args[0].real)) & 0xFF))); }
-VQ_HANDLER(F_Ord) { result.SetReal(args[0].str.empty() ? 0.0 : double(static_cast<unsigned char>(args[0].str[0]))); }
+VQ_HANDLER(F_Ord) { result.SetReal(args[0].Str().empty() ? 0.0 : double(static_cast<unsigned char>(args[0].Str()[0]))); }
 
 // ---- Strings -----------------------------------------------------------------
 
-VQ_HANDLER(F_StringLength) { result.SetReal(double(args[0].str.size())); }
+VQ_HANDLER(F_StringLength) { result.SetReal(double(args[0].Str().size())); }
 
 VQ_HANDLER(F_StringPos) {
-  const std::string &sub = args[0].str, &s = args[1].str;
+  const std::string &sub = args[0].Str(), &s = args[1].Str();
   size_t at = sub.empty() ? std::string::npos : s.find(sub);
   result.SetReal(at == std::string::npos ? 0.0 : double(at + 1));
 }
 
 VQ_HANDLER(F_StringCopy) {
-  result.SetString(Copy(args[0].str, RoundToInteger(args[1].real), RoundToInteger(args[2].real)));
+  result.SetString(Copy(args[0].Str(), RoundToInteger(args[1].real), RoundToInteger(args[2].real)));
 }
-VQ_HANDLER(F_StringCharAt) { result.SetString(Copy(args[0].str, RoundToInteger(args[1].real), 1)); }
+VQ_HANDLER(F_StringCharAt) { result.SetString(Copy(args[0].Str(), RoundToInteger(args[1].real), 1)); }
 
 VQ_HANDLER(F_StringDelete) {
-  std::string s = args[0].str;
+  std::string s = args[0].Str();
   int64_t index = RoundToInteger(args[1].real), count = RoundToInteger(args[2].real);
   if (index >= 1 && index <= int64_t(s.size()) && count >= 1) s.erase(size_t(index - 1), size_t(count));
   result.SetString(std::move(s));
 }
 
 VQ_HANDLER(F_StringInsert) {
-  std::string s = args[1].str;
+  std::string s = args[1].Str();
   int64_t index = std::clamp<int64_t>(RoundToInteger(args[2].real), 1, int64_t(s.size()) + 1);
-  s.insert(size_t(index - 1), args[0].str);
+  s.insert(size_t(index - 1), args[0].Str());
   result.SetString(std::move(s));
 }
 
 VQ_HANDLER(F_StringLower) {
-  std::string s = args[0].str;
+  std::string s = args[0].Str();
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   result.SetString(std::move(s));
 }
 VQ_HANDLER(F_StringUpper) {
-  std::string s = args[0].str;
+  std::string s = args[0].Str();
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   result.SetString(std::move(s));
 }
 
 VQ_HANDLER(F_StringRepeat) {
-  const std::string& s = args[0].str;
+  const std::string& s = args[0].Str();
   int64_t count = RoundToInteger(args[1].real);
   if (count < 1 || s.empty()) {
     result.SetString(std::string());
@@ -117,15 +117,15 @@ VQ_HANDLER(F_StringRepeat) {
   result.SetString(RepeatString(s, size_t(count)));
 }
 
-VQ_HANDLER(F_StringLetters) { result.SetString(Filter(args[0].str, IsLetter)); }
-VQ_HANDLER(F_StringDigits) { result.SetString(Filter(args[0].str, IsDigit)); }
+VQ_HANDLER(F_StringLetters) { result.SetString(Filter(args[0].Str(), IsLetter)); }
+VQ_HANDLER(F_StringDigits) { result.SetString(Filter(args[0].Str(), IsDigit)); }
 VQ_HANDLER(F_StringLettersDigits) {
-  result.SetString(Filter(args[0].str, [](unsigned char c) { return IsLetter(c) || IsDigit(c); }));
+  result.SetString(Filter(args[0].Str(), [](unsigned char c) { return IsLetter(c) || IsDigit(c); }));
 }
 
 VQ_HANDLER(F_StringReplace) {
-  std::string s = args[0].str;
-  const std::string &sub = args[1].str, &with = args[2].str;
+  std::string s = args[0].Str();
+  const std::string &sub = args[1].Str(), &with = args[2].Str();
   size_t at = sub.empty() ? std::string::npos : s.find(sub);
   if (at != std::string::npos) s.replace(at, sub.size(), with);
   result.SetString(std::move(s));
@@ -133,7 +133,7 @@ VQ_HANDLER(F_StringReplace) {
 
 // Left to right, without overlap; inserted text is never scanned again.
 VQ_HANDLER(F_StringReplaceAll) {
-  const std::string &s = args[0].str, &sub = args[1].str, &with = args[2].str;
+  const std::string &s = args[0].Str(), &sub = args[1].Str(), &with = args[2].Str();
   std::vector<size_t> found;
   if (!sub.empty())
     for (size_t at = s.find(sub); at != std::string::npos; at = s.find(sub, at + sub.size())) found.push_back(at);
@@ -157,7 +157,7 @@ VQ_HANDLER(F_StringReplaceAll) {
 }
 
 VQ_HANDLER(F_StringCount) {
-  const std::string &sub = args[0].str, &s = args[1].str;
+  const std::string &sub = args[0].Str(), &s = args[1].Str();
   double n = 0;
   if (!sub.empty())
     for (size_t at = s.find(sub); at != std::string::npos; at = s.find(sub, at + sub.size())) ++n;

@@ -69,7 +69,7 @@ class CFinisher {
   // path, an element with such indices, or a pure node.
   static bool PureOperand(const RToken& n) {
     switch (n.kind) {
-      case NODE_CONSTANT: return n.value.kind == VALUE_REAL;
+      case NODE_CONSTANT: return n.value.Kind() == VALUE_REAL;
       case NODE_FIXED_VARIABLE: return n.fast != FAST_NONE;
       case NODE_VARIABLE:
         if (n.fast != FAST_ELEMENT) return false;
@@ -92,7 +92,7 @@ class CFinisher {
   bool Reference(RToken& node) {
     RToken& scope = node.children[0];
     if (scope.kind != NODE_CONSTANT) return true;
-    if (scope.value.kind == VALUE_REAL && scope.value.real == double(int(SCOPE_UNQUALIFIED))) {
+    if (scope.value.Kind() == VALUE_REAL && scope.value.real == double(int(SCOPE_UNQUALIFIED))) {
       const auto local = std::find(locals_.begin(), locals_.end(), node.id);
       if (local != locals_.end()) {
         scope.value.real = double(int(SCOPE_LOCAL));
@@ -102,7 +102,7 @@ class CFinisher {
       }
     }
     if (node.children.size() != 1) {
-      if (scope.value.kind == VALUE_REAL) {
+      if (scope.value.Kind() == VALUE_REAL) {
         node.fast = FAST_CONST_SCOPE;
         node.scope = RoundToInt32(scope.value.real);
         if (node.id >= kBuiltinIdLimit && node.children.size() <= 3 &&
@@ -114,7 +114,7 @@ class CFinisher {
       }
       return true;
     }
-    if (scope.value.kind != VALUE_REAL) {
+    if (scope.value.Kind() != VALUE_REAL) {
       RecordCodeError(code_, scope.position, "Left hand side must be a real value.");
       return false;
     }

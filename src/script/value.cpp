@@ -4,25 +4,66 @@
 
 #include "base/byte_stream.h"
 
+namespace {
+
+// Freed bodies kept for the next strings: a new short string then costs no
+// allocation, as its bytes fit the kept buffer. A long buffer is not kept.
+constexpr int kKeptBodies = 64;
+constexpr size_t kKeptCapacity = 256;
+RStringBody* g_kept[kKeptBodies];
+int g_keptCount = 0;
+
+}  // namespace
+
+RStringBody* NewStringBody(std::string&& text) {
+  if (g_keptCount > 0) {
+    RStringBody* body = g_kept[--g_keptCount];
+    body->holders = 1;
+    body->text = std::move(text);
+    return body;
+  }
+  return new RStringBody{1, std::move(text)};
+}
+
+void FreeStringBody(RStringBody* body) {
+  if (g_keptCount < kKeptBodies && body->text.capacity() <= kKeptCapacity) {
+    body->text.clear();
+    g_kept[g_keptCount++] = body;
+  } else {
+    delete body;
+  }
+}
+
+const std::string& RValue::EmptyText() {
+  static const std::string empty;
+  return empty;
+}
+
 void RValue::Save(CStream& s) const {
-  s.WriteInt(kind);
+  s.WriteInt(Kind());
   s.WriteReal(real);
-  s.WriteString(str);
+  s.WriteString(Str());
 }
 
 void RValue::Load(CStream& s) {
-  kind = s.ReadInt() == VALUE_STRING ? VALUE_STRING : VALUE_REAL;
-  real = s.ReadReal();
-  str = s.ReadString();
+  const bool isString = s.ReadInt() == VALUE_STRING;
+  const double r = s.ReadReal();
+  std::string text = s.ReadString();
+  if (isString) {
+    SetString(std::move(text));
+  } else {
+    SetReal(r);
+  }
 }
 
 int CompareValues(const RValue& left, const RValue& right, int relation) {
   double d;
-  if (left.kind == VALUE_STRING) {
+  if (left.IsString()) {
     // Ordinal byte comparison: the first differing byte decides, then the length.
-    size_t n = std::min(left.str.size(), right.str.size());
-    int c = n ? std::memcmp(left.str.data(), right.str.data(), n) : 0;
-    if (c == 0) c = left.str.size() < right.str.size() ? -1 : (left.str.size() > right.str.size() ? 1 : 0);
+    const std::string &a = left.Str(), &b = right.Str();
+    size_t n = std::min(a.size(), b.size());
+    int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+    if (c == 0) c = a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
     d = c;
   } else {
     d = left.real - right.real;

@@ -13,28 +13,105 @@ class CStream;
 
 enum : int32_t { VALUE_REAL = 0, VALUE_STRING = 1 };
 
+// A string value's bytes, shared by every value that holds them: copying a
+// value counts a holder, and only a sole holder changes the bytes in place.
+// Values live on the game's thread only, so the count is a plain integer.
+struct RStringBody {
+  uint32_t holders;
+  std::string text;  // one byte per character
+};
+RStringBody* NewStringBody(std::string&& text);
+void FreeStringBody(RStringBody* body);  // (kept for reuse, with its buffer)
+
+// A real, or a string (then `real` is 0): 16 bytes, and copying a string
+// copies no bytes.
 struct RValue {
-  int32_t kind = VALUE_REAL;
   double real = 0.0;
-  std::string str;  // one byte per character
+  RStringBody* body = nullptr;  // null for a real
 
   RValue() = default;
-  RValue(double r) : real(r) {}                                            // NOLINT
-  RValue(std::string s) : kind(VALUE_STRING), str(std::move(s)) {}         // NOLINT
-  RValue(const char* s) : kind(VALUE_STRING), str(s) {}                    // NOLINT
+  RValue(double r) : real(r) {}                                                 // NOLINT
+  RValue(std::string s) : body(NewStringBody(std::move(s))) {}                  // NOLINT
+  RValue(const char* s) : body(NewStringBody(std::string(s))) {}                // NOLINT
+  RValue(const RValue& o) : real(o.real), body(o.body) {
+    if (body) ++body->holders;
+  }
+  RValue(RValue&& o) noexcept : real(o.real), body(o.body) {
+    o.real = 0.0;
+    o.body = nullptr;
+  }
+  RValue& operator=(const RValue& o) {
+    RStringBody* const b = o.body;  // (o may be this value)
+    const double r = o.real;
+    if (b) ++b->holders;
+    Drop();
+    real = r;
+    body = b;
+    return *this;
+  }
+  RValue& operator=(RValue&& o) noexcept {
+    if (this != &o) {
+      Drop();
+      real = o.real;
+      body = o.body;
+      o.real = 0.0;
+      o.body = nullptr;
+    }
+    return *this;
+  }
+  ~RValue() { Drop(); }
 
-  bool IsReal() const { return kind == VALUE_REAL; }
-  bool IsString() const { return kind == VALUE_STRING; }
-  void SetReal(double r) { kind = VALUE_REAL; real = r; str.clear(); }
-  void SetString(std::string s) { kind = VALUE_STRING; real = 0.0; str = std::move(s); }
-  void Clear() { kind = VALUE_REAL; real = 0.0; str.clear(); }
+  int32_t Kind() const { return body ? VALUE_STRING : VALUE_REAL; }
+  bool IsReal() const { return !body; }
+  bool IsString() const { return body != nullptr; }
+  // The text of a string; empty for a real.
+  const std::string& Str() const { return body ? body->text : EmptyText(); }
+  void SetReal(double r) {
+    if (body) [[unlikely]] ReleaseBody();
+    real = r;
+  }
+  void SetString(std::string s) {
+    real = 0.0;
+    if (body && body->holders == 1) {
+      body->text = std::move(s);
+    } else {
+      Drop();
+      body = NewStringBody(std::move(s));
+    }
+  }
+  // The text to change in place: a string of this value's own (a copy of
+  // shared bytes; the empty string for a real).
+  std::string& OwnText() {
+    if (!body) {
+      real = 0.0;
+      body = NewStringBody(std::string());
+    } else if (body->holders != 1) {
+      RStringBody* own = NewStringBody(std::string(body->text));
+      --body->holders;
+      body = own;
+    }
+    return body->text;
+  }
+  void Clear() { SetReal(0.0); }
 
   void Save(CStream& s) const;
   void Load(CStream& s);
+
+ private:
+  static const std::string& EmptyText();
+  void Drop() {
+    if (body) ReleaseBody();
+  }
+  void ReleaseBody() {
+    if (--body->holders == 0) FreeStringBody(body);
+    body = nullptr;
+  }
 };
 
+static_assert(sizeof(RValue) == 16);
+
 // A real is true when it is at least 0.5.
-inline bool IsTrue(const RValue& v) { return v.kind == VALUE_REAL && v.real >= 0.5; }
+inline bool IsTrue(const RValue& v) { return v.IsReal() && v.real >= 0.5; }
 inline bool IsTrue(double r) { return r >= 0.5; }
 
 // Round to nearest, ties to even, as a signed 64-bit integer.
@@ -230,9 +307,7 @@ class CVariableList {
   void ReserveAnew(const std::vector<int32_t>& ids);
   static void MakeAbsent(RVariable& v) {
     v.id = ~v.id;
-    v.value.kind = VALUE_REAL;
-    v.value.real = 0.0;
-    if (!v.value.str.empty()) v.value.str.clear();
+    v.value.Clear();
     if (v.rows) v.rows.reset();
   }
   std::vector<RVariable> vars_;

@@ -31,33 +31,33 @@ bool NameElement(const RValue* indices, int count, int32_t& element) {
 
 void GlobalExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   RValue v;
-  result.SetReal(GetGlobal(VariableId(args[0].str), 0, v) ? 1.0 : 0.0);
+  result.SetReal(GetGlobal(VariableId(args[0].Str()), 0, v) ? 1.0 : 0.0);
 }
 template <int Dims>
 void GlobalGet(CInstance*, CInstance*, int, RValue& result, RValue* args) {
-  int32_t id = VariableId(args[0].str), e = 0;
+  int32_t id = VariableId(args[0].Str()), e = 0;
   if (!NameElement(args + 1, Dims, e)) return;
   if (!GetGlobal(id, e, result)) result.Clear();
 }
 template <int Dims>
 void GlobalSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  int32_t id = VariableId(args[0].str), e = 0;
+  int32_t id = VariableId(args[0].Str()), e = 0;
   if (!NameElement(args + 1, Dims, e)) return;
   SetGlobal(id, e, args[1 + Dims]);
 }
 void LocalExists(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
   RValue v;
-  result.SetReal(InstanceGetVariable(self, VariableId(args[0].str), 0, v) ? 1.0 : 0.0);
+  result.SetReal(InstanceGetVariable(self, VariableId(args[0].Str()), 0, v) ? 1.0 : 0.0);
 }
 template <int Dims>
 void LocalGet(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
-  int32_t id = VariableId(args[0].str), e = 0;
+  int32_t id = VariableId(args[0].Str()), e = 0;
   if (!NameElement(args + 1, Dims, e)) return;
   if (!InstanceGetVariable(self, id, e, result)) result.Clear();
 }
 template <int Dims>
 void LocalSet(CInstance* self, CInstance*, int, RValue&, RValue* args) {
-  int32_t id = VariableId(args[0].str), e = 0;
+  int32_t id = VariableId(args[0].Str()), e = 0;
   if (!NameElement(args + 1, Dims, e)) return;
   InstanceSetVariable(self, id, e, args[1 + Dims]);
 }

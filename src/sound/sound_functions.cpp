@@ -76,7 +76,7 @@ VQ_HANDLER(F_sound_background_tempo) { SoundSystem().SetTempo(args[0].real); }
 
 VQ_HANDLER(F_sound_global_volume) { SoundSystem().SetGlobalVolume(args[0].real); }
 
-VQ_HANDLER(F_sound_set_search_directory) { SoundSystem().SetSearchDirectory(platform::HostPath(args[0].str)); }
+VQ_HANDLER(F_sound_set_search_directory) { SoundSystem().SetSearchDirectory(platform::HostPath(args[0].Str())); }
 
 VQ_HANDLER(F_sound_effect_set) {
   if (int s = SampleOf(args[0]); s >= 0) SoundSystem().SetEffects(s, RoundToInt32(args[1].real));
@@ -150,14 +150,14 @@ VQ_HANDLER(F_sound_add) {
   if (!list) return;
   auto sound = std::make_unique<CSound>();
   // Only a sound made from a readable file is appended.
-  if (!LoadSoundFromFile(*sound, platform::HostPath(args[0].str), RoundToInt32(args[1].real), IsTrue(args[2]))) return;
+  if (!LoadSoundFromFile(*sound, platform::HostPath(args[0].Str()), RoundToInt32(args[1].real), IsTrue(args[2]))) return;
   result = double(list->AddNew(std::move(sound), "__newsound"));
 }
 
 VQ_HANDLER(F_sound_replace) {
   CSound* s = FindSound(args[0]);
   if (!s) return ReportError("Trying to replace non-existing sound.", false);
-  result = LoadSoundFromFile(*s, platform::HostPath(args[1].str), RoundToInt32(args[2].real), IsTrue(args[3])) ? 1.0 : 0.0;
+  result = LoadSoundFromFile(*s, platform::HostPath(args[1].Str()), RoundToInt32(args[2].real), IsTrue(args[3])) ? 1.0 : 0.0;
 }
 
 // The sound's sample goes with it; later uses of the index find no sound.

@@ -14,10 +14,10 @@
 
 namespace {
 
-double Num(const RValue& v) { return v.kind == VALUE_REAL ? v.real : 0.0; }
+double Num(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : 0.0; }
 int64_t Int(const RValue& v) { return RoundToInteger(Num(v)); }
 int32_t Int32(const RValue& v) { return int32_t(std::clamp<int64_t>(Int(v), INT32_MIN, INT32_MAX)); }
-std::string Str(const RValue& v) { return v.kind == VALUE_STRING ? v.str : std::string(); }
+std::string Str(const RValue& v) { return v.Kind() == VALUE_STRING ? v.Str() : std::string(); }
 
 ScoreTable ReadTable() { return CHighscoreStore::ForGame().Read(HighscoreStyle().nobody); }
 
@@ -70,7 +70,7 @@ VQ_HANDLER(F_highscore_clear) {
     return true;
   });
 }
-VQ_HANDLER(F_highscore_add) { AddEntry(args[0].kind == VALUE_STRING ? args[0].str : RealToString(args[0].real), Int32(args[1])); }
+VQ_HANDLER(F_highscore_add) { AddEntry(args[0].Kind() == VALUE_STRING ? args[0].Str() : RealToString(args[0].real), Int32(args[1])); }
 VQ_HANDLER(F_highscore_add_current) {
   int32_t score = Globals().score;
   if (score <= ReadTable()[9].score) return;

@@ -17,8 +17,8 @@
 
 namespace {
 
-int64_t Int(const RValue& v) { return v.kind == VALUE_REAL ? RoundToInteger(v.real) : 0; }
-std::string Str(const RValue& v) { return v.kind == VALUE_STRING ? v.str : std::string(); }
+int64_t Int(const RValue& v) { return v.Kind() == VALUE_REAL ? RoundToInteger(v.real) : 0; }
+std::string Str(const RValue& v) { return v.Kind() == VALUE_STRING ? v.Str() : std::string(); }
 std::string Text(const RValue& v) { return ConvertHashes(MessageText(v)); }
 
 // A chooser's answer as a full path: relative names are taken from the
@@ -95,7 +95,7 @@ void SetFont(CInstance*, CInstance*, int, RValue&, RValue* args) {
 VQ_HANDLER(F_message_mouse_color) { MessageStyle().mouseColour = int32_t(Int(args[0]) & 0xFFFFFF); }
 VQ_HANDLER(F_message_input_color) { MessageStyle().inputColour = int32_t(Int(args[0]) & 0xFFFFFF); }
 VQ_HANDLER(F_message_alpha) {
-  double a = args[0].kind == VALUE_REAL ? args[0].real : 0;
+  double a = args[0].Kind() == VALUE_REAL ? args[0].real : 0;
   int64_t v = RoundToInteger(std::clamp(255.0 * a, -1.0, 256.0));
   MessageStyle().alpha = int(std::clamp<int64_t>(v, 0, 255));
 }
@@ -188,7 +188,7 @@ const RFunctionEntry kFunctions[] = {
 }  // namespace
 
 std::string MessageText(const RValue& v) {
-  if (v.kind == VALUE_STRING) return v.str;
+  if (v.Kind() == VALUE_STRING) return v.Str();
   double r = v.real;
   if (double(RoundToInteger(r)) == r) return std::to_string(RoundToInteger(r));
   char buf[64];

@@ -16,11 +16,11 @@
 
 namespace {
 
-double Num(const RValue& v) { return v.kind == VALUE_REAL ? v.real : 0.0; }
+double Num(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : 0.0; }
 int64_t Int(const RValue& v) { return RoundToInteger(Num(v)); }
 // The setters' flags: true when the rounded value is at least 1.
 bool Flag(const RValue& v) { return Int(v) >= 1; }
-std::string Str(const RValue& v) { return v.kind == VALUE_STRING ? v.str : RealToString(v.real); }
+std::string Str(const RValue& v) { return v.Kind() == VALUE_STRING ? v.Str() : RealToString(v.real); }
 int Clamp(int64_t v) { return int(std::clamp<int64_t>(v, -100000, 100000)); }
 
 CSplashScreen::ROptions Options(int64_t delay) {

@@ -48,7 +48,7 @@ ACTION(A_set_sprite) {
 
 ACTION(A_move) {
   if (!self) return;
-  const std::string& dirs = a[0].str;
+  const std::string& dirs = a[0].Str();
   if (!a[0].IsString() || dirs.size() != 9) {
     ReportError("Wrong argument to action_move().", false);
     return;
@@ -266,7 +266,7 @@ ACTION(A_webpage) {
     ReportError("In secure mode you cannot open webpages.", false);
     return;
   }
-  const std::string url = a[0].IsString() ? a[0].str : RealToString(a[0].real);
+  const std::string url = a[0].IsString() ? a[0].Str() : RealToString(a[0].real);
   if (!platform::OpenWithDesktop(url)) ReportError("Failed to open the webpage.", false);
 }
 
@@ -339,11 +339,11 @@ double Compare(double difference, int32_t relation) {
 }
 
 ACTION(A_if_variable) {
-  if (a[0].kind != a[1].kind) {
+  if (a[0].Kind() != a[1].Kind()) {
     ReportError("Cannot compare arguments.", false);
     return;
   }
-  double d = a[0].IsString() ? double(a[0].str.compare(a[1].str)) : a[0].real - a[1].real;
+  double d = a[0].IsString() ? double(a[0].Str().compare(a[1].Str())) : a[0].real - a[1].real;
   result = Compare(d, Int(a[2]));
 }
 
@@ -369,11 +369,11 @@ ACTION(A_set_caption) {
   RGameGlobals& g = Globals();
   g.scoreDisplaySet = true;
   g.showScore = Int(a[0]) == 1;
-  g.captionScore = a[1].str;
+  g.captionScore = a[1].Str();
   g.showLives = Int(a[2]) == 1;
-  g.captionLives = a[3].str;
+  g.captionLives = a[3].Str();
   g.showHealth = Int(a[4]) == 1;
-  g.captionHealth = a[5].str;
+  g.captionHealth = a[5].Str();
 }
 
 }  // namespace

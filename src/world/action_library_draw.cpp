@@ -35,7 +35,7 @@ RValue X(CInstance* self, const RValue& v) { return ArgumentRelative() && self ?
 RValue Y(CInstance* self, const RValue& v) { return ArgumentRelative() && self ? RValue(v.real + self->y) : v; }
 bool Flag(const RValue& v) { return v.real >= 0.5; }
 // A value as string() writes it.
-std::string Text(const RValue& v) { return v.IsString() ? v.str : RealToString(v.real); }
+std::string Text(const RValue& v) { return v.IsString() ? v.Str() : RealToString(v.real); }
 
 ACTION(A_draw_sprite) { Call("draw_sprite", self, other, {a[0], a[3], X(self, a[1]), Y(self, a[2])}); }
 ACTION(A_draw_background) {

@@ -7,8 +7,8 @@
 namespace {
 
 // Saves at once; the load waits for the end of the step, as game_load does.
-VQ_HANDLER(A_SaveGame) { SaveGame(args[0].str); }
-VQ_HANDLER(A_LoadGame) { RequestLoad(args[0].str); }
+VQ_HANDLER(A_SaveGame) { SaveGame(args[0].Str()); }
+VQ_HANDLER(A_LoadGame) { RequestLoad(args[0].Str()); }
 
 }  // namespace
 

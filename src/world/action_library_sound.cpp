@@ -30,7 +30,7 @@ ACTION(A_replace_sound) {
   CGameData* d = GameData();
   CSound* s = d ? d->sounds.Get(RoundToInteger(a[0].real)) : nullptr;
   if (!s) return ReportError("Trying to replace non-existing sound.", false);
-  result = LoadSoundFromFile(*s, platform::HostPath(a[1].str), s->kind, s->preload) ? 1.0 : 0.0;
+  result = LoadSoundFromFile(*s, platform::HostPath(a[1].Str()), s->kind, s->preload) ? 1.0 : 0.0;
 }
 
 ACTION(A_cd_play) { Forward(CDFunctions(), "cd_play", self, other, argc, result, a); }

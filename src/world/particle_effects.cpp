@@ -232,7 +232,7 @@ int32_t EffectSystem(bool above) { return above ? WorldState().effects.above : W
 
 namespace {
 
-double Num(const RValue& v) { return v.kind == VALUE_REAL ? v.real : 0.0; }
+double Num(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : 0.0; }
 int32_t Int(const RValue& v) {
   int64_t i = RoundToInteger(Num(v));
   return i < INT32_MIN ? INT32_MIN : i > INT32_MAX ? INT32_MAX : int32_t(i);

@@ -15,7 +15,7 @@ std::span<const RFunctionEntry> ParticleMemberFunctions();
 // Arguments as the particle functions read them: a real (0 for a string),
 // rounded, and a flag.
 namespace particle_args {
-inline double Num(const RValue& v) { return v.kind == VALUE_REAL ? v.real : 0.0; }
+inline double Num(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : 0.0; }
 inline int64_t Int(const RValue& v) { return RoundToInteger(Num(v)); }
 // Rounded and held to 32 bits, for fields stored as int32_t.
 inline int32_t Int32(const RValue& v) {

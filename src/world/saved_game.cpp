@@ -10,8 +10,8 @@
 
 namespace {
 
-VQ_HANDLER(F_GameSave) { SaveGame(args[0].str); }
-VQ_HANDLER(F_GameLoad) { RequestLoad(args[0].str); }
+VQ_HANDLER(F_GameSave) { SaveGame(args[0].Str()); }
+VQ_HANDLER(F_GameLoad) { RequestLoad(args[0].Str()); }
 
 }  // namespace
 

@@ -66,13 +66,13 @@ TEST_F(ExtensionPackagesTest, ScriptSectionsBecomeFunctionsWithArgumentsAndConst
   ASSERT_TRUE(Prepare());
   EXPECT_EQ(Eval("ext_twice(20, TOOLS_VERSION - 5)").result.real, 42);
   EXPECT_EQ(Eval("ext_again(1, 0)").result.real, 2);  // both names get the section
-  EXPECT_EQ(Eval("ext_greet('you')").result.str, "hi you");
+  EXPECT_EQ(Eval("ext_greet('you')").result.Str(), "hi you");
   // The argument checks of any function: the declared count.
   RRun wrong = Run("v = ext_twice(1)");
   EXPECT_FALSE(wrong.compiled);
   EXPECT_NE(wrong.error.find("Wrong number of arguments to function or script."), std::string::npos) << wrong.error;
   // The argument slots of the caller are restored after the call.
-  EXPECT_EQ(Eval("ext_greet(string(ext_twice(1, 1)))").result.str, "hi 3");
+  EXPECT_EQ(Eval("ext_greet(string(ext_twice(1, 1)))").result.Str(), "hi 3");
   EXPECT_EQ(PackageFunctionName(3), "ext_twice");
   EXPECT_EQ(PackageFunctionArgumentCount(2), -100);
 }
@@ -141,7 +141,7 @@ TEST_F(ExtensionPackagesTest, LibraryFilesAreWrittenAndTheirFunctionsDefined) {
   EXPECT_EQ(ReadText(temp / "tools/readme.txt"), "hello");
   EXPECT_FALSE(std::filesystem::exists(temp / "escape.txt"));
   EXPECT_EQ(Eval("tools_add(1, 2)").result.real, 3);
-  EXPECT_EQ(Eval("tools_describe(3, 4, 'area')").result.str, "area=12");
+  EXPECT_EQ(Eval("tools_describe(3, 4, 'area')").result.Str(), "area=12");
   // A function that could not be defined returns 0 and says nothing.
   RRun none = Eval("tools_none()");
   EXPECT_TRUE(none.ok);

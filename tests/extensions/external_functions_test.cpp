@@ -54,12 +54,12 @@ TEST_F(ExternalFunctionsTest, CallsRealAndStringFunctions) {
                   "; c = " + Define("vq_cut", "dll_cdecl, ty_string, 0"))
                   .ok);
   EXPECT_EQ(Value("external_call(a, 1.5, 2.25)").real, 3.75);
-  EXPECT_EQ(Value("external_call(d, 3, 4, 'area')").str, "area=12");
-  EXPECT_EQ(Value("external_call(j, 'ab', 'cd')").str, "abcd");
+  EXPECT_EQ(Value("external_call(d, 3, 4, 'area')").Str(), "area=12");
+  EXPECT_EQ(Value("external_call(j, 'ab', 'cd')").Str(), "abcd");
   EXPECT_EQ(Value("external_call0(n)").real, 42);
   EXPECT_EQ(Value("external_call2(a, 1, 2)").real, 3);
   // The returned bytes end at their first zero byte.
-  EXPECT_EQ(Value("external_call(c)").str, "ab");
+  EXPECT_EQ(Value("external_call(c)").Str(), "ab");
   // No conversion between kinds: a string given for a real is its real part, 0.
   EXPECT_EQ(Value("external_call(a, 'x', 5)").real, 5);
   // Wrong counts and unknown ids give the real 0 and no message.

@@ -35,7 +35,7 @@ TEST_F(FontTest, FontAddBuildsAGlyphSheet) {
   EXPECT_EQ(data.fonts.Name(id), "__newfont" + std::to_string(id));
   EXPECT_EQ(Call("font_get_first", {double(id)}).value.real, 0);
   EXPECT_EQ(Call("font_get_last", {double(id)}).value.real, 255);
-  EXPECT_EQ(Call("font_get_fontname", {double(id)}).value.str, "Arial");
+  EXPECT_EQ(Call("font_get_fontname", {double(id)}).value.Str(), "Arial");
   EXPECT_EQ(Call("font_get_size", {double(id)}).value.real, 12);
 
   // A power-of-two sheet at least as wide as it is high.
@@ -92,7 +92,7 @@ TEST_F(FontTest, SpriteFontsAndTheFontList) {
   // Deleting: the id reads as undefined and is never reused.
   EXPECT_EQ(Call("font_delete", {double(id)}).error, "");
   EXPECT_EQ(Call("font_exists", {double(id)}).value.real, 0);
-  EXPECT_EQ(Call("font_get_name", {double(id)}).value.str, "<undefined>");
+  EXPECT_EQ(Call("font_get_name", {double(id)}).value.Str(), "<undefined>");
   EXPECT_EQ(Call("font_get_size", {double(id)}).value.real, -1);
   EXPECT_GT(Call("font_add_sprite", {double(spr), 65.0, 0.0, 0.0}).value.real, id);
   // The draw font is gone: drawing falls back to the default font.

@@ -58,8 +58,8 @@ TEST_F(ImageResourceTest, QueriesOfExistingAndMissingResources) {
     EXPECT_EQ(r.value.real, c.missing) << c.name;
     EXPECT_EQ(r.error, "") << c.name;
   }
-  EXPECT_EQ(Call("sprite_name", {RValue(0.0)}).value.str, "spr_a");
-  EXPECT_EQ(Call("background_get_name", {RValue(7.0)}).value.str, "<undefined>");
+  EXPECT_EQ(Call("sprite_name", {RValue(0.0)}).value.Str(), "spr_a");
+  EXPECT_EQ(Call("background_get_name", {RValue(7.0)}).value.Str(), "<undefined>");
 }
 
 TEST_F(ImageResourceTest, CopiesAreDeepAndNamedByTheirIndex) {

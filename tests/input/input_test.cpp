@@ -155,7 +155,7 @@ TEST_F(InputTest, Joysticks) {
   script.DeliverBefore(1, InputEvents());
   EXPECT_EQ(Call("joystick_exists", {2.0}), 1);
   EXPECT_EQ(Call("joystick_exists", {1.0}), 0);  // any id but 2 is the first
-  EXPECT_EQ(CallBuiltin({InputFunctions()}, "joystick_name", {2.0}).value.str, "Pad Two");
+  EXPECT_EQ(CallBuiltin({InputFunctions()}, "joystick_name", {2.0}).value.Str(), "Pad Two");
   EXPECT_EQ(Call("joystick_direction", {2.0}), 97);  // down-left
   EXPECT_NEAR(Call("joystick_xpos", {2.0}), -1, 1e-4);
   EXPECT_NEAR(Call("joystick_ypos", {2.0}), 1, 1e-4);

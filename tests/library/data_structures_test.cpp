@@ -84,8 +84,8 @@ TEST_F(DataStructures_test, ListSearchSortAndPrecision) {
   ASSERT_EQ(list->values.size(), 4u);
   EXPECT_EQ(list->values[0].real, 1);
   EXPECT_EQ(list->values[1].real, 3);
-  EXPECT_EQ(list->values[2].str, "B");
-  EXPECT_EQ(list->values[3].str, "a");
+  EXPECT_EQ(list->values[2].Str(), "B");
+  EXPECT_EQ(list->values[3].Str(), "a");
 
   // Out-of-range positions change nothing and read as 0.
   CallLib("ds_list_insert", {l, 5.0, 9.0});
@@ -142,7 +142,7 @@ TEST_F(DataStructures_test, PriorityFirstStoredWinsAndLastMovesIn) {
   EXPECT_EQ(Str("ds_priority_delete_min", {p}), "b");
   CDS_Priority* pq = DataStructures().priorities.Get(p);
   ASSERT_EQ(pq->values.size(), 2u);
-  EXPECT_EQ(pq->values[1].str, "c");
+  EXPECT_EQ(pq->values[1].Str(), "c");
   CallLib("ds_priority_change_priority", {p, "c", 9.0});
   EXPECT_EQ(Real("ds_priority_find_priority", {p, "c"}), 9);
   CallLib("ds_priority_delete_value", {p, "a"});

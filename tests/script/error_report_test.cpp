@@ -126,7 +126,7 @@ TEST(VariableListTest, SaveLoadRoundTrip) {
   ASSERT_EQ(back.Count(), 2u);
   RValue v;
   ASSERT_TRUE(back.GetValue(100001, 32005, v));
-  EXPECT_EQ(v.str, "s");
+  EXPECT_EQ(v.Str(), "s");
   ASSERT_TRUE(back.GetValue(100001, 2, v));  // inside an extended row: zero
   EXPECT_EQ(v.real, 0);
   EXPECT_FALSE(back.GetValue(100001, 4, v));
@@ -189,7 +189,7 @@ TEST_F(NameFunctionTest, VariablesByName) {
       "variable_local_set(\"lv\", \"t\"); variable_local_array_set(\"la\", 3, 1); variable_local_array2_set(\"la\", 2, 0, 4);"
       "return variable_local_get(\"lv\") + string_repeat_dummy");
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(Var("lv").str, "t");
+  EXPECT_EQ(Var("lv").Str(), "t");
   r = Run("return la[3] + la[2, 0] + variable_local_array2_get(\"la\", 2, 0) + variable_local_exists(\"la\") + variable_local_exists(\"zz\")");
   EXPECT_EQ(r.result.real, 10);
   r = Run("variable_global_array_set(\"gb\", 32000, 1); return variable_global_exists(\"gb\") + variable_local_get(\"missing\")");

@@ -22,11 +22,11 @@ struct RErrorCase {
 };
 
 void ExpectValue(const RValue& got, const RValue& want, const std::string& code) {
-  ASSERT_EQ(got.kind, want.kind) << code;
-  if (want.kind == VALUE_REAL)
+  ASSERT_EQ(got.Kind(), want.Kind()) << code;
+  if (want.Kind() == VALUE_REAL)
     EXPECT_DOUBLE_EQ(got.real, want.real) << code;
   else
-    EXPECT_EQ(got.str, want.str) << code;
+    EXPECT_EQ(got.Str(), want.Str()) << code;
 }
 
 }  // namespace

@@ -51,12 +51,12 @@ TEST_F(StatementTest, ControlFlow) {
 
 TEST_F(StatementTest, Assignments) {
   RRun r = Run("s = \"a\"; s += \"b\"; return s");
-  EXPECT_EQ(r.result.str, "ab");
+  EXPECT_EQ(r.result.Str(), "ab");
   r = Run("n = \"ab\"; n *= 2");
   EXPECT_TRUE(EndsWith(r.error, "Wrong type of arguments to *.")) << r.error;
-  EXPECT_EQ(Var("n").str, "ab");  // a failed operator writes nothing
+  EXPECT_EQ(Var("n").Str(), "ab");  // a failed operator writes nothing
   r = Run("n = 2; n *= \"ab\"; return n");  // the current value is the left operand
-  EXPECT_EQ(r.result.str, "abab");
+  EXPECT_EQ(r.result.Str(), "abab");
   r = Run("b = 6; b |= 1; c = 6; c &= 3; d = 6; d ^= 3; e = 1; e /= 4; f = 1; f -= 3; return b*1000 + c*100 + d*10");
   EXPECT_EQ(r.result.real, 7000 + 200 + 50);
   EXPECT_EQ(Var("e").real, 0.25);

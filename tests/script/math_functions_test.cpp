@@ -23,7 +23,7 @@ RCallResult CallMath(const char* name, const std::vector<RValue>& args) {
 }
 
 std::string Describe(const RValue& v) {
-  return v.IsString() ? "\"" + v.str + "\"" : std::to_string(v.real);
+  return v.IsString() ? "\"" + v.Str() + "\"" : std::to_string(v.real);
 }
 
 struct RNumberCase {
@@ -170,9 +170,9 @@ TEST(MathFunction, AggregatesKeepTheKindOfTheValueTaken) {
   };
   for (const RCase& c : cases) {
     RCallResult r = CallMath(c.name, c.args);
-    EXPECT_EQ(r.value.kind, c.expected.kind) << c.name;
+    EXPECT_EQ(r.value.Kind(), c.expected.Kind()) << c.name;
     EXPECT_EQ(r.value.real, c.expected.real) << c.name;
-    EXPECT_EQ(r.value.str, c.expected.str) << c.name;
+    EXPECT_EQ(r.value.Str(), c.expected.Str()) << c.name;
   }
 }
 
@@ -225,7 +225,7 @@ TEST(MathFunction, RandomSequenceFromAKnownSeed) {
   EXPECT_EQ(CallMath("irandom_range", {100.7, 199.2}).value.real, 186);  // floors: 100 + 86
 
   SetRandomSeed(1);
-  EXPECT_EQ(CallMath("choose", {"a", 1.0}).value.str, "a");  // 2 * 134775814 >> 32 = 0
+  EXPECT_EQ(CallMath("choose", {"a", 1.0}).value.Str(), "a");  // 2 * 134775814 >> 32 = 0
   RCallResult second = CallMath("choose", {"a", 1.0});        // 2 * 3698175007 >> 32 = 1
   EXPECT_TRUE(second.value.IsReal());
   EXPECT_EQ(second.value.real, 1);
@@ -342,15 +342,15 @@ using MathInCode = CodeTest;
 
 TEST_F(MathInCode, FunctionsAndConstantsAreReachedByName) {
   EXPECT_EQ(Eval("power(2, 10) + max(1, 2, 3) + c_red").result.real, 1024 + 3 + 255);
-  EXPECT_EQ(Eval("string_format(c_orange, 9, 1) + string(pi)").result.str, "4235519.03.14");
+  EXPECT_EQ(Eval("string_format(c_orange, 9, 1) + string(pi)").result.Str(), "4235519.03.14");
   EXPECT_EQ(Run("random_set_seed(1); a = irandom(9); return a + irandom(99)").result.real, 86);
-  EXPECT_EQ(Eval("string_copy(string_upper(\"abcdef\"), ev_step_end, vk_nokey + 3)").result.str, "BCD");
+  EXPECT_EQ(Eval("string_copy(string_upper(\"abcdef\"), ev_step_end, vk_nokey + 3)").result.Str(), "BCD");
 }
 
 TEST_F(MathInCode, AReportedErrorLetsTheCodeGoOn) {
   RRun r = Run("a = sqrt(-4); b = real(\"x1\"); return string(a) + string(b) + \"!\"");
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.result.str, "00!");
+  EXPECT_EQ(r.result.Str(), "00!");
   EXPECT_EQ(ErrorLast(), "Error in function real().");  // the later of the two reports
 }
 

@@ -139,7 +139,7 @@ class ProgramByteCodeTest : public CodeTest {
     const CVariableList& vars = *world.VariablesOf(self);
     for (size_t i = 0; i < vars.Count(); ++i) {
       const RVariable& v = vars.At(i);
-      o.variables += VariableName(v.id) + "=" + (v.value.IsReal() ? std::to_string(v.value.real) : v.value.str) + ";";
+      o.variables += VariableName(v.id) + "=" + (v.value.IsReal() ? std::to_string(v.value.real) : v.value.Str()) + ";";
     }
     return o;
   }
@@ -150,9 +150,9 @@ class ProgramByteCodeTest : public CodeTest {
     ASSERT_TRUE(tree.run.compiled) << text << ": " << tree.run.error;
     EXPECT_EQ(byteCode.run.ok, tree.run.ok) << text;
     EXPECT_EQ(byteCode.run.error, tree.run.error) << text;
-    EXPECT_EQ(byteCode.run.result.kind, tree.run.result.kind) << text;
+    EXPECT_EQ(byteCode.run.result.Kind(), tree.run.result.Kind()) << text;
     EXPECT_EQ(byteCode.run.result.real, tree.run.result.real) << text;
-    EXPECT_EQ(byteCode.run.result.str, tree.run.result.str) << text;
+    EXPECT_EQ(byteCode.run.result.Str(), tree.run.result.Str()) << text;
     EXPECT_EQ(byteCode.variables, tree.variables) << text;
     EXPECT_EQ(byteCode.output, tree.output) << text;
   }

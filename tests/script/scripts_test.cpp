@@ -55,8 +55,8 @@ TEST_F(ScriptTest, CallsWithArgumentsAndResults) {
   EXPECT_EQ(r.result.real, 5);
   EXPECT_EQ(Run("return script_execute(0, 10)").result.real, 55);
   EXPECT_EQ(Run("return script_exists(0) + script_exists(4) * 10 + script_exists(5) * 100").result.real, 101);
-  EXPECT_EQ(Run("return script_get_name(1) + script_name(7)").result.str, "last<undefined>");
-  EXPECT_EQ(Run("return script_get_text(1) + script_get_text(9)").result.str, "a = argument1 * 10");
+  EXPECT_EQ(Run("return script_get_name(1) + script_name(7)").result.Str(), "last<undefined>");
+  EXPECT_EQ(Run("return script_get_text(1) + script_get_text(9)").result.Str(), "a = argument1 * 10");
 }
 
 TEST_F(ScriptTest, FailuresNestAndScriptExecuteContinues) {
@@ -70,7 +70,7 @@ TEST_F(ScriptTest, FailuresNestAndScriptExecuteContinues) {
 
   r = Run("x = script_execute(1); y = 2; return x");
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.result.str, "ERROR");
+  EXPECT_EQ(r.result.Str(), "ERROR");
   EXPECT_TRUE(ErrorOccurred());
   EXPECT_EQ(ErrorLast().rfind("In script outer:", 0), 0u);
 
@@ -123,7 +123,7 @@ TEST_F(ScriptTest, ExecuteString) {
   for (const auto& c : cases) {
     r = Run(c.code);
     EXPECT_EQ(r.result.real, c.real) << c.code;
-    EXPECT_EQ(r.result.str, c.str) << c.code;
+    EXPECT_EQ(r.result.Str(), c.str) << c.code;
   }
 }
 
@@ -157,7 +157,7 @@ TEST(ConstantTest, DefinedFromText) {
   ASSERT_TRUE(FindConstant("seven", v));
   EXPECT_EQ(v.real, 7);
   ASSERT_TRUE(FindConstant("word", v));
-  EXPECT_EQ(v.str, "wx");
+  EXPECT_EQ(v.Str(), "wx");
   // A game constant hides the built-in one.
   ASSERT_TRUE(FindConstant("c_red", v));
   EXPECT_EQ(v.real, 255);

@@ -29,9 +29,9 @@ void Check(const RCase* begin, const RCase* end) {
     RCallResult r = CallString(c->name, c->args);
     std::string where = std::string(c->name) + " case " + std::to_string(c - begin);
     EXPECT_EQ(r.error, c->error) << where;
-    EXPECT_EQ(r.value.kind, c->expected.kind) << where;
+    EXPECT_EQ(r.value.Kind(), c->expected.Kind()) << where;
     EXPECT_EQ(r.value.real, c->expected.real) << where;
-    EXPECT_EQ(r.value.str, c->expected.str) << where;
+    EXPECT_EQ(r.value.Str(), c->expected.Str()) << where;
   }
 }
 

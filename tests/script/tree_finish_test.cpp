@@ -120,9 +120,9 @@ class FastPathTest : public CodeTest {
       ASSERT_TRUE(a.compiled && b.compiled) << fixed << ": " << a.error << b.error;
       EXPECT_EQ(a.ok, b.ok) << fixed << ": " << a.error << " | " << b.error;
       EXPECT_EQ(ErrorTail(a.error), ErrorTail(b.error)) << fixed;
-      EXPECT_EQ(a.result.kind, b.result.kind) << fixed;
+      EXPECT_EQ(a.result.Kind(), b.result.Kind()) << fixed;
       EXPECT_EQ(a.result.real, b.result.real) << fixed;
-      EXPECT_EQ(a.result.str, b.result.str) << fixed;
+      EXPECT_EQ(a.result.Str(), b.result.Str()) << fixed;
     }
   }
 };

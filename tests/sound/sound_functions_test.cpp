@@ -218,8 +218,8 @@ TEST_F(SoundResource, QueriesDiscardAndRestore) {
     for (double id : {-1.0, 1.0}) EXPECT_EQ(Call(q.name, {id}).value.real, q.missing) << q.name << " " << id;
   }
   for (const char* name : {"sound_get_name", "sound_name"}) {
-    EXPECT_EQ(Call(name, {0.0}).value.str, "snd0");
-    EXPECT_EQ(Call(name, {5.0}).value.str, "<undefined>");
+    EXPECT_EQ(Call(name, {0.0}).value.Str(), "snd0");
+    EXPECT_EQ(Call(name, {5.0}).value.Str(), "<undefined>");
   }
   // A discarded sound stops and is prepared again on its next use or when
   // restored; restoring a prepared sound leaves it playing.
@@ -255,7 +255,7 @@ TEST_F(SoundResource, AddReplaceAndDeleteFromFiles) {
   RCallResult added = Call("sound_add", {dir / "tone.wav", 1.0, 1.0});
   EXPECT_EQ(added.error, "");
   ASSERT_EQ(added.value.real, 1);
-  EXPECT_EQ(Call("sound_get_name", {1.0}).value.str, "__newsound1");
+  EXPECT_EQ(Call("sound_get_name", {1.0}).value.Str(), "__newsound1");
   CSound* s = data.sounds.Get(1);
   EXPECT_EQ(s->kind, 1);
   EXPECT_EQ(s->data, tone);
@@ -277,7 +277,7 @@ TEST_F(SoundResource, AddReplaceAndDeleteFromFiles) {
   EXPECT_EQ(data.sounds.Get(0)->kind, 2);
   EXPECT_FALSE(data.sounds.Get(0)->preload);
   EXPECT_EQ(data.sounds.Get(0)->data, tone);
-  EXPECT_EQ(Call("sound_get_name", {0.0}).value.str, "snd0");
+  EXPECT_EQ(Call("sound_get_name", {0.0}).value.Str(), "snd0");
 
   // Deleting stops and frees the sound; its index stays empty.
   Call("sound_loop", {1.0});
@@ -287,7 +287,7 @@ TEST_F(SoundResource, AddReplaceAndDeleteFromFiles) {
   EXPECT_EQ(deleted.value.real, 1);
   EXPECT_FALSE(SoundSystem().RowUsed(sample));
   EXPECT_EQ(Call("sound_exists", {1.0}).value.real, 0);
-  EXPECT_EQ(Call("sound_get_name", {1.0}).value.str, "<undefined>");
+  EXPECT_EQ(Call("sound_get_name", {1.0}).value.Str(), "<undefined>");
   EXPECT_EQ(Call("sound_isplaying", {1.0}).value.real, 0);
   EXPECT_EQ(Call("sound_play", {1.0}).error, "Sound does not exist.");
   EXPECT_EQ(Call("sound_delete", {1.0}).error, "Trying to delete non-existing sound.");
@@ -307,7 +307,7 @@ TEST_F(SoundResource, CDFunctionsAnswerAsWithoutADrive) {
     EXPECT_EQ(Call(name, {0.0, 99.0}).error, "") << name;
   RCallResult mci = Call("MCI_command", {"status cdaudio media present"});
   EXPECT_TRUE(mci.value.IsString());
-  EXPECT_EQ(mci.value.str, "");
+  EXPECT_EQ(mci.value.Str(), "");
 }
 
 TEST_F(SoundResource, SoundActionsPlayLoopTestAndStop) {

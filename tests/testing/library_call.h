@@ -22,7 +22,7 @@ inline RLibCall CallLib(const char* name, const std::vector<RValue>& args = {}) 
 }
 
 inline double Real(const char* name, const std::vector<RValue>& args = {}) { return CallLib(name, args).value.real; }
-inline std::string Str(const char* name, const std::vector<RValue>& args = {}) { return CallLib(name, args).value.str; }
+inline std::string Str(const char* name, const std::vector<RValue>& args = {}) { return CallLib(name, args).value.Str(); }
 
 // A fresh library for each test: no structures, files, INI file or root;
 // secure mode off.

@@ -116,7 +116,7 @@ class WorldTest : public ::testing::Test {
  private:
   static void TraceFn(CInstance*, CInstance*, int, RValue&, RValue* args) {
     const RValue& v = args[0];
-    if (v.IsString()) Trace() += v.str;
+    if (v.IsString()) Trace() += v.Str();
     else {
       double r = v.real;
       Trace() += r == double(int64_t(r)) ? std::to_string(int64_t(r)) : std::to_string(r);

@@ -65,9 +65,9 @@ TEST_F(HighscoreFunctionsTest, AddCurrentAsksOnlyForAScoreAboveTheTenth) {
   EXPECT_EQ(Call("highscore_value", {10.0}).value.real, 10);
   Globals().score = 55;
   Call("highscore_add_current", {});
-  EXPECT_EQ(Call("highscore_name", {6.0}).value.str, "Eve");
+  EXPECT_EQ(Call("highscore_name", {6.0}).value.Str(), "Eve");
   EXPECT_EQ(Call("highscore_value", {6.0}).value.real, 55);
-  EXPECT_EQ(Call("highscore_name", {11.0}).value.str, "");
+  EXPECT_EQ(Call("highscore_name", {11.0}).value.Str(), "");
 }
 
 TEST_F(HighscoreFunctionsTest, SettersChangeTheLookAndTheNobodyText) {
@@ -77,7 +77,7 @@ TEST_F(HighscoreFunctionsTest, SettersChangeTheLookAndTheNobodyText) {
   EXPECT_EQ(HighscoreStyle().fontSize, 14);
   EXPECT_EQ(HighscoreStyle().fontStyle, 2);
   Call("highscore_set_strings", {"Best", "-", "Esc"});
-  EXPECT_EQ(Call("highscore_name", {1.0}).value.str, "-");  // never written: the current nobody text
+  EXPECT_EQ(Call("highscore_name", {1.0}).value.Str(), "-");  // never written: the current nobody text
   Call("highscore_show", {0.0});  // 0 makes no place: nothing is asked or written
   EXPECT_EQ(Call("highscore_value", {1.0}).value.real, 0);
 }

@@ -168,11 +168,11 @@ TEST(MessageFunctions, HeadlessDialogsTakeTheScriptedAnswersInOrder) {
   EXPECT_EQ(Call("show_question", {"Quit?"}).value.real, 0);
   EXPECT_EQ(Call("show_question", {"Quit?"}).value.real, 1);  // empty item: Enter's choice, Yes
   Call("show_message", {"takes none"});
-  EXPECT_EQ(Call("get_string", {"Name?", "player"}).value.str, "Ann");
+  EXPECT_EQ(Call("get_string", {"Name?", "player"}).value.Str(), "Ann");
   EXPECT_EQ(Call("get_integer", {"N?", 7.6}).value.real, 8);  // not a number: the default
-  EXPECT_EQ(Call("get_open_filename", {"Text|*.txt", "a.txt"}).value.str, "");  // cancelled
+  EXPECT_EQ(Call("get_open_filename", {"Text|*.txt", "a.txt"}).value.Str(), "");  // cancelled
   EXPECT_EQ(Call("show_message_ext", {"Pick", "&Red", "", "&Blue"}).value.real, 3);
-  EXPECT_EQ(Call("get_string", {"Name?", "player"}).value.str, "player");  // the list is used up
+  EXPECT_EQ(Call("get_string", {"Name?", "player"}).value.Str(), "player");  // the list is used up
   platform::SetScriptedAnswers("");
 }
 

@@ -38,13 +38,13 @@ TEST_F(DefinitionTest, QueriesOfMissingResourcesAnswerWithoutError) {
     EXPECT_EQ(r.error, "") << c.name;
   }
   for (const char* name : {"object_get_name", "object_name", "room_get_name", "room_name", "timeline_get_name"})
-    EXPECT_EQ(Call(name, {RValue(-1.0)}).value.str, "<undefined>") << name;
+    EXPECT_EQ(Call(name, {RValue(-1.0)}).value.Str(), "<undefined>") << name;
 }
 
 TEST_F(DefinitionTest, AddedResourcesAreNamedByTheirIndexAndDeletedSlotsAreNotReused) {
   AddObject("obj_a");
   EXPECT_EQ(Real("object_add", {}), 1);
-  EXPECT_EQ(Call("object_get_name", {RValue(1.0)}).value.str, "__newobject1");
+  EXPECT_EQ(Call("object_get_name", {RValue(1.0)}).value.Str(), "__newobject1");
   EXPECT_EQ(Real("object_get_visible", {RValue(1.0)}), 1);
   EXPECT_EQ(Real("object_get_sprite", {RValue(1.0)}), -1);
   EXPECT_EQ(Real("object_delete", {RValue(1.0)}), 1);
@@ -53,14 +53,14 @@ TEST_F(DefinitionTest, AddedResourcesAreNamedByTheirIndexAndDeletedSlotsAreNotRe
   EXPECT_EQ(Real("object_add", {}), 2);
 
   EXPECT_EQ(Real("timeline_add", {}), 0);
-  EXPECT_EQ(Call("timeline_name", {RValue(0.0)}).value.str, "__newtimeline0");
+  EXPECT_EQ(Call("timeline_name", {RValue(0.0)}).value.Str(), "__newtimeline0");
   EXPECT_EQ(Real("timeline_delete", {RValue(0.0)}), 1);
   EXPECT_EQ(Error("timeline_delete", {RValue(0.0)}), "Trying to delete non-existing timeline.");
   EXPECT_EQ(Real("timeline_add", {}), 1);
 
   AddRoom("r0");
   EXPECT_EQ(Real("room_add", {}), 1);
-  EXPECT_EQ(Call("room_get_name", {RValue(1.0)}).value.str, "__newroom1");
+  EXPECT_EQ(Call("room_get_name", {RValue(1.0)}).value.Str(), "__newroom1");
 }
 
 TEST_F(DefinitionTest, ObjectFieldsAreSetAndRead) {

@@ -286,8 +286,8 @@ TEST_F(InterpreterTest, ArgumentsAreConstantsOrExpressions) {
   a.argumentTexts = {"'abc'", "abc", "1 + 2"};
   ASSERT_TRUE(PrepareAction(a));
   EXPECT_EQ(a.argumentKinds, (std::vector<int32_t>{-1, -1, -1}));
-  EXPECT_EQ(ActionArgument(nullptr, nullptr, a, 0).str, "abc");
-  EXPECT_EQ(ActionArgument(nullptr, nullptr, a, 1).str, "abc");
+  EXPECT_EQ(ActionArgument(nullptr, nullptr, a, 0).Str(), "abc");
+  EXPECT_EQ(ActionArgument(nullptr, nullptr, a, 1).Str(), "abc");
   EXPECT_EQ(ActionArgument(nullptr, nullptr, a, 2).real, 3.0);
 }
 

@@ -135,7 +135,7 @@ TEST_F(InstanceGameTest, BuiltInVariablesReadAndWriteThroughTheirRules) {
   EXPECT_EQ(Eval("instance_id[1]").real, -4);
   EXPECT_EQ(Eval("room_width").real, 640);
   EXPECT_EQ(Eval("vantorq_version").real, 800);
-  EXPECT_EQ(Eval("caption_score").str, "Score: ");
+  EXPECT_EQ(Eval("caption_score").Str(), "Score: ");
   Run("image_single = 1");
   EXPECT_EQ(i->image_speed, 0);
   EXPECT_EQ(Eval("image_single").real, 1);

@@ -247,15 +247,15 @@ class PathFunctionTest : public ::testing::Test {
 
 TEST_F(PathFunctionTest, TheListAddsDuplicatesAndDeletes) {
   EXPECT_EQ(Call("path_add", {}).value.real, 1);
-  EXPECT_EQ(Call("path_get_name", {1.0}).value.str, "__newpath1");
+  EXPECT_EQ(Call("path_get_name", {1.0}).value.Str(), "__newpath1");
   EXPECT_EQ(Call("path_get_number", {1.0}).value.real, 0);
   EXPECT_EQ(Call("path_duplicate", {0.0}).value.real, 2);
-  EXPECT_EQ(Call("path_name", {2.0}).value.str, "__newpath2");
+  EXPECT_EQ(Call("path_name", {2.0}).value.Str(), "__newpath2");
   EXPECT_EQ(Call("path_get_length", {2.0}).value.real, 100);
   EXPECT_EQ(Call("path_duplicate", {9.0}).value.real, -1);
   Call("path_delete", {0.0});
   EXPECT_EQ(Call("path_exists", {0.0}).value.real, 0);
-  EXPECT_EQ(Call("path_get_name", {0.0}).value.str, "<undefined>");
+  EXPECT_EQ(Call("path_get_name", {0.0}).value.Str(), "<undefined>");
   EXPECT_EQ(Call("path_exists", {2.0}).value.real, 1);
   EXPECT_EQ(Call("path_get_length", {0.0}).value.real, 0);  // a missing path gives zeros
 }

@@ -104,10 +104,10 @@ TEST_F(SavedGameTest, AGameReadBackIsTheSameGameAndRunsNoEvent) {
   CInstance* first = CurrentRoom()->instances[0].get();
   RValue v;
   ASSERT_TRUE(first->variables.GetValue(VariableId("a"), 2, v));
-  EXPECT_EQ(v.str, "x100001");
+  EXPECT_EQ(v.Str(), "x100001");
   EXPECT_EQ(first->alarm[1], 4);
   ASSERT_TRUE(GetGlobal(VariableId("g"), 0, v));
-  EXPECT_EQ(v.str, "start");  // as saved, not as played on since
+  EXPECT_EQ(v.Str(), "start");  // as saved, not as played on since
   EXPECT_TRUE(IsDeclaredGlobal(VariableId("gv")));
 }
 
