@@ -61,10 +61,8 @@ REAL_INLINE RValue& LocalSlot(RCodeContext& context, int32_t id, int32_t hint) {
 // exist; one-row arrays (the common kind) go without the split into row
 // and column.
 REAL_INLINE RValue* ExistingElement(const RVariable& var, int32_t element) {
-  // (A variable's rows, once made, are never none: the first element
-  // written or loaded makes its row.)
-  if (element > 0 && element < kArrayRowLength && var.rows) {
-    std::vector<RValue>& row = var.rows->front();
+  if (element > 0 && element < kArrayRowLength && var.array) {
+    std::vector<RValue>& row = var.array->first;
     return size_t(element) < row.size() ? &row[size_t(element)] : nullptr;
   }
   return const_cast<RValue*>(CVariableList::ElementOf(var, element));

@@ -119,9 +119,9 @@ RValue& CVariableList::GrowElement(int32_t id, int32_t element, int32_t& hint) {
     hint = int32_t(v - vars_.data());
   }
   size_t r = size_t(element) / kArrayRowLength, c = size_t(element) % kArrayRowLength;
-  if (!v->rows) v->rows = std::make_unique<RArrayRows>();
-  if (v->rows->size() < r + 1) v->rows->resize(r + 1);
-  std::vector<RValue>& row = (*v->rows)[r];
+  if (!v->array) v->array = std::make_unique<RArray>();
+  if (r > 0 && v->array->more.size() < r) v->array->more.resize(r);
+  std::vector<RValue>& row = r == 0 ? v->array->first : v->array->more[r - 1];
   if (row.size() < c + 1) row.resize(c + 1);
   return row[c];
 }
@@ -150,7 +150,7 @@ void CVariableList::Save(CStream& s) const {
     v.value.Save(s);
     s.WriteInt(int32_t(v.RowCount()));
     for (size_t r = 0; r < v.RowCount(); ++r) {
-      const std::vector<RValue>& row = (*v.rows)[r];
+      const std::vector<RValue>& row = v.array->Row(r);
       s.WriteInt(int32_t(row.size()));
       for (const RValue& e : row) e.Save(s);
     }
@@ -178,8 +178,12 @@ void CVariableList::Load(CStream& s) {
         row.emplace_back();
         row.back().Load(s);
       }
-      if (!v.rows) v.rows = std::make_unique<RArrayRows>();
-      v.rows->push_back(std::move(row));
+      if (!v.array) {
+        v.array = std::make_unique<RArray>();
+        v.array->first = std::move(row);
+      } else {
+        v.array->more.push_back(std::move(row));
+      }
     }
     vars.push_back(std::move(v));
   }

@@ -140,25 +140,34 @@ constexpr int32_t kArrayRowLength = 32000;
 
 using RArrayRows = std::vector<std::vector<RValue>>;
 
-struct alignas(64) RVariable {
+// The elements of an array variable beyond its plain value. The first row
+// (the whole of a one-index array) is one vector, an element one step away.
+struct RArray {
+  std::vector<RValue> first;  // row 0; its element 0 is unused (the plain value)
+  RArrayRows more;            // rows 1 and on
+  size_t RowCount() const { return more.empty() ? 1 : 1 + more.size(); }
+  const std::vector<RValue>& Row(size_t r) const { return r == 0 ? first : more[r - 1]; }
+};
+
+struct alignas(32) RVariable {
   int32_t id = 0;
   RValue value;
-  // The rows of the array elements (element 0 is `value`), made with the
-  // first element written: most variables are never arrays, and a smaller
-  // entry keeps an instance's variables in fewer cache lines. Once made,
-  // it holds at least the first row.
-  std::unique_ptr<RArrayRows> rows;
+  // Made with the first element written: most variables are never arrays,
+  // and a 32-byte entry keeps an instance's variables in fewer cache lines.
+  std::unique_ptr<RArray> array;
 
   RVariable() = default;
   RVariable(RVariable&&) noexcept = default;
   RVariable& operator=(RVariable&&) noexcept = default;
-  RVariable(const RVariable& o) : id(o.id), value(o.value), rows(o.rows ? std::make_unique<RArrayRows>(*o.rows) : nullptr) {}
+  RVariable(const RVariable& o)
+      : id(o.id), value(o.value), array(o.array ? std::make_unique<RArray>(*o.array) : nullptr) {}
   RVariable& operator=(const RVariable& o) {
     if (this != &o) *this = RVariable(o);
     return *this;
   }
-  size_t RowCount() const { return rows ? rows->size() : 0; }
+  size_t RowCount() const { return array ? array->RowCount() : 0; }
 };
+static_assert(sizeof(RVariable) == 32);
 
 // The version integer that starts a stored variable list.
 constexpr int32_t kVariableListVersion = 440;
@@ -294,10 +303,10 @@ class CVariableList {
 
  private:
   static const RValue* LookupElement(const RVariable& v, int32_t element) {
-    if (element < 0 || !v.rows) return nullptr;
+    if (element < 0 || !v.array) return nullptr;
     const size_t r = size_t(element) / kArrayRowLength, c = size_t(element) % kArrayRowLength;
-    if (r >= v.rows->size()) return nullptr;
-    const std::vector<RValue>& row = (*v.rows)[r];
+    if (r > v.array->more.size()) return nullptr;
+    const std::vector<RValue>& row = v.array->Row(r);
     return c < row.size() ? &row[c] : nullptr;
   }
   RValue& GrowElement(int32_t id, int32_t element, int32_t& hint);
@@ -308,7 +317,7 @@ class CVariableList {
   static void MakeAbsent(RVariable& v) {
     v.id = ~v.id;
     v.value.Clear();
-    if (v.rows) v.rows.reset();
+    if (v.array) v.array.reset();
   }
   std::vector<RVariable> vars_;
   int32_t reserved_ = 0;  // how many positions Reserve gave out

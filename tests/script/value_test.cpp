@@ -77,4 +77,39 @@ TEST(ValueTest, SaveAndLoadKeepTheKind) {
   }
 }
 
+// Arrays of one row and of several, with rows left empty between, come back
+// from a save and a copy element for element, and nothing else exists.
+TEST(ValueTest, ArraysSurviveSaveLoadAndCopy) {
+  CVariableList list;
+  list.SetValue(1, 0, RValue(7.0));
+  list.SetValue(2, 3, RValue("row0"));
+  list.SetValue(3, 2 * kArrayRowLength + 1, RValue(9.0));  // rows 0 and 1 stay empty
+  list.SetValue(3, 5, RValue("also row 0"));
+  CStream out;
+  list.Save(out);
+  CStream in(out.Buffer());
+  CVariableList loaded;
+  loaded.Load(in);
+  CVariableList copied;
+  copied.CopyFrom(loaded);
+  for (const CVariableList* l : {&loaded, &copied}) {
+    ASSERT_NE(l->Lookup(1, 0), nullptr);
+    EXPECT_EQ(l->Lookup(1, 0)->real, 7.0);
+    ASSERT_NE(l->Lookup(2, 3), nullptr);
+    EXPECT_EQ(l->Lookup(2, 3)->Str(), "row0");
+    EXPECT_TRUE(l->Lookup(2, 2)->IsReal());  // made with the row
+    EXPECT_EQ(l->Lookup(2, 4), nullptr);
+    EXPECT_EQ(l->Lookup(1, 1), nullptr);
+    ASSERT_NE(l->Lookup(3, 2 * kArrayRowLength + 1), nullptr);
+    EXPECT_EQ(l->Lookup(3, 2 * kArrayRowLength + 1)->real, 9.0);
+    EXPECT_EQ(l->Lookup(3, 5)->Str(), "also row 0");
+    EXPECT_EQ(l->Lookup(3, kArrayRowLength), nullptr);
+    EXPECT_EQ(l->Lookup(3, 3 * kArrayRowLength), nullptr);
+    EXPECT_EQ(l->Lookup(3, -1), nullptr);
+  }
+  CStream again;
+  copied.Save(again);
+  EXPECT_EQ(again.Buffer(), out.Buffer());
+}
+
 }  // namespace
