@@ -147,7 +147,6 @@ void RCodeContext::TakeLocals() {
   TakeLocalsFor(code ? code->LocalIds() : kNone);
 }
 
-
 bool InstanceGetVariable(CInstance* instance, int32_t id, int32_t element, RValue& out) {
   if (id < kBuiltinIdLimit) {
     const RBuiltinVariable* b = Builtin(id);
