@@ -68,7 +68,7 @@ VQ_HANDLER(F_WindowGetStayontop) { Ret(result, WindowState().stayOnTop); }
 VQ_HANDLER(F_WindowSetSizeable) { WindowSetSizeable(B(args, 0)); }
 VQ_HANDLER(F_WindowGetSizeable) { Ret(result, WindowState().sizeable); }
 VQ_HANDLER(F_WindowSetCaption) {
-  WindowState().caption = args[0].IsString() ? args[0].Str() : std::string();
+  WindowState().caption = args[0].Str();
   Window().SetCaption(WindowState().caption);
 }
 VQ_HANDLER(F_WindowGetCaption) { result.SetString(WindowState().caption); }

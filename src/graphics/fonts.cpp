@@ -69,7 +69,6 @@ namespace {
 double Num(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : 0.0; }
 int64_t Int(const RValue& v) { return RoundToInteger(Num(v)); }
 int Clamp32(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-std::string Text(const RValue& v) { return v.Kind() == VALUE_REAL ? std::string() : v.Str(); }
 
 VQ_HANDLER(F_font_exists) { result = RValue(FontOf(Int(args[0])) ? 1.0 : 0.0); }
 VQ_HANDLER(F_font_get_name) {
@@ -94,7 +93,7 @@ VQ_HANDLER(F_font_get_first) { FontField(args[0], result, [](const CFont& f) { r
 VQ_HANDLER(F_font_get_last) { FontField(args[0], result, [](const CFont& f) { return f.last; }); }
 
 VQ_HANDLER(F_font_add) {
-  int32_t id = AddSystemFont(Text(args[0]), Clamp32(Int(args[1])), IsTrue(args[2]), IsTrue(args[3]),
+  int32_t id = AddSystemFont(args[0].Str(), Clamp32(Int(args[1])), IsTrue(args[2]), IsTrue(args[3]),
                              Clamp32(Int(args[4])), Clamp32(Int(args[5])));
   if (id >= 0) result = RValue(double(id));
 }
@@ -119,7 +118,7 @@ VQ_HANDLER(F_font_replace) {
     return;
   }
   ResetFont(*f);
-  CreateFontFromSystemFont(*f, Text(args[1]), Clamp32(Int(args[2])), IsTrue(args[3]), IsTrue(args[4]),
+  CreateFontFromSystemFont(*f, args[1].Str(), Clamp32(Int(args[2])), IsTrue(args[3]), IsTrue(args[4]),
                           Clamp32(Int(args[5])), Clamp32(Int(args[6])));
 }
 

@@ -35,12 +35,11 @@ const CSprite* SpriteArg(const RValue& v) {
   return d ? d->sprites.Get(RoundToInteger(v.real)) : nullptr;
 }
 
-std::string Name(const RValue& v) { return v.IsString() ? v.Str() : std::string(); }
 
 VQ_HANDLER(F_sprite_save) {
   const CSprite* s = SpriteArg(args[0]);
   if (!s) return ReportError("Trying to save non-existing sprite bitmap.", false);
-  std::string name = Name(args[2]);
+  std::string name = args[2].Str();
   if (name.empty()) return ReportError("Trying to save sprite bitmap to empty image file name.", false);
   int64_t sub = RoundToInteger(args[1].real);
   if (sub < 0 || size_t(sub) >= s->images.size()) return;
@@ -51,7 +50,7 @@ VQ_HANDLER(F_sprite_save) {
 VQ_HANDLER(F_sprite_save_strip) {
   const CSprite* s = SpriteArg(args[0]);
   if (!s) return ReportError("Trying to save non-existing sprite bitmap.", false);
-  std::string name = Name(args[1]);
+  std::string name = args[1].Str();
   if (name.empty()) return ReportError("Trying to save sprite bitmap to empty image file name.", false);
   if (s->images.empty()) return;
   int w = s->Width(), h = s->Height();
@@ -69,7 +68,7 @@ VQ_HANDLER(F_background_save) {
   CGameData* d = GameData();
   const CBackground* b = d ? d->backgrounds.Get(RoundToInteger(args[0].real)) : nullptr;
   if (!b) return ReportError("Trying to save non-existing background bitmap.", false);
-  std::string name = Name(args[1]);
+  std::string name = args[1].Str();
   if (name.empty()) return ReportError("Trying to save background bitmap to empty image file name.", false);
   SavePicture(b->image, "background", name, false);
 }

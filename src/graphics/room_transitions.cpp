@@ -93,7 +93,7 @@ void FreeImages() {
 }
 
 VQ_HANDLER(F_TransitionDefine) {
-  DefineTransition(RoundToInt32(args[0].real), args[1].IsString() ? args[1].Str() : std::string());
+  DefineTransition(RoundToInt32(args[0].real), args[1].Str());
 }
 
 VQ_HANDLER(F_TransitionExists) { result.SetReal(TransitionExists(RoundToInt32(args[0].real)) ? 1.0 : 0.0); }

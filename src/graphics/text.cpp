@@ -221,8 +221,7 @@ namespace {
 
 double Num(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : 0.0; }
 int64_t Int(const RValue& v) { return RoundToInteger(Num(v)); }
-// Measuring takes a real as the empty text; drawing writes it as `string` does.
-std::string MeasureText(const RValue& v) { return v.Kind() == VALUE_REAL ? std::string() : v.Str(); }
+// Measuring takes a real as the empty text (its `Str()`); drawing writes it as `string` does.
 std::string DrawnText(const RValue& v) { return v.Kind() == VALUE_REAL ? RealToString(v.real) : v.Str(); }
 int32_t DrawColourNow() { return DrawColourGame(); }
 double DrawAlphaNow() { return DrawState().alpha; }
@@ -251,11 +250,11 @@ VQ_HANDLER(F_draw_set_font) {
 }
 VQ_HANDLER(F_draw_set_halign) { TextState().halign = Align(args[0]); }
 VQ_HANDLER(F_draw_set_valign) { TextState().valign = Align(args[0]); }
-VQ_HANDLER(F_string_width) { result = RValue(MeasureTextWidth(MeasureText(args[0]), -1)); }
-VQ_HANDLER(F_string_height) { result = RValue(MeasureTextHeight(MeasureText(args[0]), -1, -1)); }
-VQ_HANDLER(F_string_width_ext) { result = RValue(MeasureTextWidth(MeasureText(args[0]), double(Int(args[2])))); }
+VQ_HANDLER(F_string_width) { result = RValue(MeasureTextWidth(args[0].Str(), -1)); }
+VQ_HANDLER(F_string_height) { result = RValue(MeasureTextHeight(args[0].Str(), -1, -1)); }
+VQ_HANDLER(F_string_width_ext) { result = RValue(MeasureTextWidth(args[0].Str(), double(Int(args[2])))); }
 VQ_HANDLER(F_string_height_ext) {
-  result = RValue(MeasureTextHeight(MeasureText(args[0]), double(Int(args[1])), double(Int(args[2]))));
+  result = RValue(MeasureTextHeight(args[0].Str(), double(Int(args[1])), double(Int(args[2]))));
 }
 VQ_HANDLER(F_draw_text) {
   DrawTextBlock(Num(args[0]), Num(args[1]), DrawnText(args[2]), -1, -1, DrawColourNow(), DrawAlphaNow());

@@ -21,7 +21,7 @@ VQ_HANDLER(F_ExportIncludeFile) {
 VQ_HANDLER(F_ExportIncludeFileLocation) {
   CIncludedFile* file = Named(args[0]);
   if (!file) return ReportError("Trying to export non-existing file.", false);
-  file->ExportTo(args[1].IsString() ? args[1].Str() : std::string());
+  file->ExportTo(args[1].Str());
 }
 
 VQ_HANDLER(F_DiscardIncludeFile) {

@@ -32,7 +32,7 @@ VQ_HANDLER(F_Sleep) {
 
 VQ_HANDLER(F_ClipboardHasText) { result.SetReal(Clipboard().HasText() ? 1 : 0); }
 VQ_HANDLER(F_ClipboardGetText) { result.SetString(Clipboard().GetText()); }
-VQ_HANDLER(F_ClipboardSetText) { Clipboard().SetText(args[0].IsString() ? args[0].Str() : std::string()); }
+VQ_HANDLER(F_ClipboardSetText) { Clipboard().SetText(args[0].Str()); }
 VQ_HANDLER(F_SetProgramPriority) {
   int64_t p = RoundToInteger(args[0].real);
   platform::SetProcessPriority(p >= -3 && p <= 3 ? int(p) : 0);

@@ -121,7 +121,7 @@ RValue& CVariableList::GrowElement(int32_t id, int32_t element, int32_t& hint) {
   size_t r = size_t(element) / kArrayRowLength, c = size_t(element) % kArrayRowLength;
   if (!v->array) v->array = std::make_unique<RArray>();
   if (r > 0 && v->array->more.size() < r) v->array->more.resize(r);
-  std::vector<RValue>& row = r == 0 ? v->array->first : v->array->more[r - 1];
+  std::vector<RValue>& row = v->array->Row(r);
   if (row.size() < c + 1) row.resize(c + 1);
   return row[c];
 }

@@ -145,8 +145,9 @@ using RArrayRows = std::vector<std::vector<RValue>>;
 struct RArray {
   std::vector<RValue> first;  // row 0; its element 0 is unused (the plain value)
   RArrayRows more;            // rows 1 and on
-  size_t RowCount() const { return more.empty() ? 1 : 1 + more.size(); }
+  size_t RowCount() const { return 1 + more.size(); }
   const std::vector<RValue>& Row(size_t r) const { return r == 0 ? first : more[r - 1]; }
+  std::vector<RValue>& Row(size_t r) { return r == 0 ? first : more[r - 1]; }
 };
 
 struct alignas(32) RVariable {

@@ -17,7 +17,6 @@ namespace {
 double Num(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : 0.0; }
 int64_t Int(const RValue& v) { return RoundToInteger(Num(v)); }
 int32_t Int32(const RValue& v) { return int32_t(std::clamp<int64_t>(Int(v), INT32_MIN, INT32_MAX)); }
-std::string Str(const RValue& v) { return v.Kind() == VALUE_STRING ? v.Str() : std::string(); }
 
 ScoreTable ReadTable() { return CHighscoreStore::ForGame().Read(HighscoreStyle().nobody); }
 
@@ -38,7 +37,7 @@ VQ_HANDLER(F_highscore_show_ext) {
   s.border = IsTrue(args[2]);
   s.newColour = int32_t(Int(args[3]) & 0xFFFFFF);
   s.otherColour = int32_t(Int(args[4]) & 0xFFFFFF);
-  s.fontName = Str(args[5]);
+  s.fontName = args[5].Str();
   s.fontSize = int(std::clamp<int64_t>(Int(args[6]), 1, 400));
   ShowTable(Int32(args[0]));
 }
@@ -52,16 +51,16 @@ VQ_HANDLER(F_highscore_set_colors) {
 }
 VQ_HANDLER(F_highscore_set_font) {
   RHighscoreStyle& s = HighscoreStyle();
-  s.fontName = Str(args[0]);
+  s.fontName = args[0].Str();
   s.fontSize = int(std::clamp<int64_t>(Int(args[1]), 1, 400));
   int64_t style = Int(args[2]);
   if (style >= 0 && style <= 3) s.fontStyle = int(style);
 }
 VQ_HANDLER(F_highscore_set_strings) {
   RHighscoreStyle& s = HighscoreStyle();
-  s.caption = Str(args[0]);
-  s.nobody = Str(args[1]);
-  s.escape = Str(args[2]);
+  s.caption = args[0].Str();
+  s.nobody = args[1].Str();
+  s.escape = args[2].Str();
 }
 VQ_HANDLER(F_highscore_clear) {
   const std::string nobody = HighscoreStyle().nobody;
@@ -111,7 +110,7 @@ VQ_HANDLER(A_highscore_show) {
   s.border = IsTrue(args[1]);
   s.newColour = int32_t(Int(args[2]) & 0xFFFFFF);
   s.otherColour = int32_t(Int(args[3]) & 0xFFFFFF);
-  std::string font = Str(args[4]);
+  std::string font = args[4].Str();
   size_t comma = font.find(',');
   if (!font.empty()) s.fontName = font.substr(0, comma);
   if (comma != std::string::npos) {

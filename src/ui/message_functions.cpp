@@ -18,7 +18,6 @@
 namespace {
 
 int64_t Int(const RValue& v) { return v.Kind() == VALUE_REAL ? RoundToInteger(v.real) : 0; }
-std::string Str(const RValue& v) { return v.Kind() == VALUE_STRING ? v.Str() : std::string(); }
 std::string Text(const RValue& v) { return ConvertHashes(MessageText(v)); }
 
 // A chooser's answer as a full path: relative names are taken from the
@@ -60,7 +59,7 @@ VQ_HANDLER(F_show_question) {
   result = RValue(ShowDialog("show_question", Text(args[0]), "Yes", "", "No") == 1 ? 1.0 : 0.0);
 }
 VQ_HANDLER(F_show_message_ext) {
-  result = RValue(double(ShowDialog("show_message_ext", Text(args[0]), Str(args[1]), Str(args[2]), Str(args[3]))));
+  result = RValue(double(ShowDialog("show_message_ext", Text(args[0]), args[1].Str(), args[2].Str(), args[3].Str())));
 }
 VQ_HANDLER(F_get_string) {
   result = RValue(AskText("get_string", ConvertHashes(MessageText(args[0])), MessageText(args[1])));
@@ -90,7 +89,7 @@ VQ_HANDLER(F_message_button) {
 }
 template <RDialogFont RMessageStyle::*kFont>
 void SetFont(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  ChangeDialogFont(MessageStyle().*kFont, Str(args[0]), Int(args[1]), Int(args[2]), Int(args[3]));
+  ChangeDialogFont(MessageStyle().*kFont, args[0].Str(), Int(args[1]), Int(args[2]), Int(args[3]));
 }
 VQ_HANDLER(F_message_mouse_color) { MessageStyle().mouseColour = int32_t(Int(args[0]) & 0xFFFFFF); }
 VQ_HANDLER(F_message_input_color) { MessageStyle().inputColour = int32_t(Int(args[0]) & 0xFFFFFF); }
@@ -119,14 +118,14 @@ int Fallback(const RValue& v) { return int(std::clamp<int64_t>(Int(v), INT32_MIN
 VQ_HANDLER(F_show_menu) {
   double x = 0, y = 0;
   RoomToRegion(0, Input().mouseX, Input().mouseY, x, y);
-  result = RValue(double(PopupMenu(int(x), int(y), Str(args[0]), Fallback(args[1]))));
+  result = RValue(double(PopupMenu(int(x), int(y), args[0].Str(), Fallback(args[1]))));
 }
 // The position is one of the game window's own pixels (the window is the
 // whole screen the game has).
 VQ_HANDLER(F_show_menu_pos) {
   double x = 0, y = 0;
   WindowToRegion(double(Int(args[0])), double(Int(args[1])), x, y);
-  result = RValue(double(PopupMenu(int(x), int(y), Str(args[2]), Fallback(args[3]))));
+  result = RValue(double(PopupMenu(int(x), int(y), args[2].Str(), Fallback(args[3]))));
 }
 
 VQ_HANDLER(F_get_color) {
@@ -138,17 +137,17 @@ VQ_HANDLER(F_get_color) {
   else result = RValue(double(ParseDialogInteger(text, n) && n >= 0 && n <= 0xFFFFFF ? n : start));
 }
 VQ_HANDLER(F_get_open_filename) {
-  std::string filter = FilterDescriptions(Str(args[0]));
-  result = RValue(Choose("get_open_filename", "Open a file" + (filter.empty() ? "" : " (" + filter + ")") + ":", Str(args[1])));
+  std::string filter = FilterDescriptions(args[0].Str());
+  result = RValue(Choose("get_open_filename", "Open a file" + (filter.empty() ? "" : " (" + filter + ")") + ":", args[1].Str()));
 }
 VQ_HANDLER(F_get_save_filename) {
-  std::string filter = FilterDescriptions(Str(args[0]));
-  result = RValue(Choose("get_save_filename", "Save as" + (filter.empty() ? "" : " (" + filter + ")") + ":", Str(args[1])));
+  std::string filter = FilterDescriptions(args[0].Str());
+  result = RValue(Choose("get_save_filename", "Save as" + (filter.empty() ? "" : " (" + filter + ")") + ":", args[1].Str()));
 }
-VQ_HANDLER(F_get_directory) { result = RValue(Choose("get_directory", "Choose a folder:", Str(args[0]))); }
+VQ_HANDLER(F_get_directory) { result = RValue(Choose("get_directory", "Choose a folder:", args[0].Str())); }
 VQ_HANDLER(F_get_directory_alt) {
-  std::string caption = Str(args[0]);
-  result = RValue(Choose("get_directory_alt", caption.empty() ? "Choose a folder:" : caption, Str(args[1])));
+  std::string caption = args[0].Str();
+  result = RValue(Choose("get_directory_alt", caption.empty() ? "Choose a folder:" : caption, args[1].Str()));
 }
 
 VQ_HANDLER(A_message) { ShowDialog("action_message", Text(args[0]), "", "OK", "", false); }

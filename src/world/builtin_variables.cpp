@@ -74,11 +74,11 @@ struct RVar {
   [](CInstance*, int32_t, const RValue& v) { int32_t i = Int(v);                                   \
     if (i >= lo && i <= hi) { Input().field = i; } return true; }}
 #define INPUT_STR(name, field) {name, G_READ(RValue(Input().field)),                               \
-  [](CInstance*, int32_t, const RValue& v) { Input().field = v.IsString() ? v.Str() : std::string(); return true; }}
+  [](CInstance*, int32_t, const RValue& v) { Input().field = v.Str(); return true; }}
 #define GLOBAL_BOOL(name, field) {name, G_READ(double(Globals().field)),                           \
   [](CInstance*, int32_t, const RValue& v) { Globals().field = Bool(v); return true; }}
 #define GLOBAL_STR(name, field) {name, G_READ(RValue(Globals().field)),                            \
-  [](CInstance*, int32_t, const RValue& v) { Globals().field = v.IsString() ? v.Str() : std::string(); return true; }}
+  [](CInstance*, int32_t, const RValue& v) { Globals().field = v.Str(); return true; }}
 
 double Real(const RValue& v) { return v.real; }
 
@@ -212,7 +212,7 @@ const RVar kVariables[] = {
     G_RO("room_width", double(CurrentRoom() ? CurrentRoom()->room.width : 0)),
     G_RO("room_height", double(CurrentRoom() ? CurrentRoom()->room.height : 0)),
     {"room_caption", G_READ(RValue(CurrentRoom() ? CurrentRoom()->room.caption : std::string())),
-     [](CInstance*, int32_t, const RValue& v) { if (CRoomState* r = CurrentRoom()) r->room.caption = v.IsString() ? v.Str() : std::string(); return true; }},
+     [](CInstance*, int32_t, const RValue& v) { if (CRoomState* r = CurrentRoom()) r->room.caption = v.Str(); return true; }},
     {"room_speed", G_READ(double(CurrentRoom() ? CurrentRoom()->room.speed : 0)),
      [](CInstance*, int32_t, const RValue& v) {
        int32_t n = Int(v);
@@ -303,7 +303,7 @@ const RVar kVariables[] = {
     {"error_occurred", G_READ(double(ErrorOccurred())),
      [](CInstance*, int32_t, const RValue& v) { SetErrorOccurred(v.real >= 0.5); return true; }},
     {"error_last", G_READ(RValue(ErrorLast())),
-     [](CInstance*, int32_t, const RValue& v) { SetErrorLast(v.IsString() ? v.Str() : std::string()); return true; }},
+     [](CInstance*, int32_t, const RValue& v) { SetErrorLast(v.Str()); return true; }},
     G_RO("vantorq_version", 800.0),
 };
 

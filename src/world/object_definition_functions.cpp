@@ -116,7 +116,7 @@ VQ_HANDLER(F_object_event_add) {
   CObject* o = ObjectArg(args[0]);
   int64_t type = Int(args[1]), number = Int(args[2]);
   if (!o || !ValidEvent(type, number)) return;
-  CAction action = CAction::CodeAction(args[3].IsString() ? args[3].Str() : std::string());
+  CAction action = CAction::CodeAction(args[3].Str());
   if (!PrepareAction(action)) return;
   const CEvent* old = o->GetEvent(int(type), number);
   auto fresh = old ? std::make_unique<CEvent>(*old) : std::make_unique<CEvent>();

@@ -33,11 +33,11 @@ VQ_HANDLER(F_room_get_name) {
 VQ_HANDLER(F_room_set_width) { if (CRoom* r = RoomArg(args[0])) r->width = Int32(args[1]); }
 VQ_HANDLER(F_room_set_height) { if (CRoom* r = RoomArg(args[0])) r->height = Int32(args[1]); }
 VQ_HANDLER(F_room_set_caption) {
-  if (CRoom* r = RoomArg(args[0])) r->caption = args[1].IsString() ? args[1].Str() : std::string();
+  if (CRoom* r = RoomArg(args[0])) r->caption = args[1].Str();
 }
 VQ_HANDLER(F_room_set_persistent) { if (CRoom* r = RoomArg(args[0])) r->persistent = IsTrue(args[1]); }
 VQ_HANDLER(F_room_set_code) {
-  if (CRoom* r = RoomArg(args[0])) r->creationCode = args[1].IsString() ? args[1].Str() : std::string();
+  if (CRoom* r = RoomArg(args[0])) r->creationCode = args[1].Str();
 }
 VQ_HANDLER(F_room_set_background_color) {
   if (CRoom* r = RoomArg(args[0])) {

@@ -76,7 +76,7 @@ VQ_HANDLER(F_timeline_moment_clear) {
 VQ_HANDLER(F_timeline_moment_add) {
   if (!TimeLineArg(args[0])) return;
   int32_t step = RoundToInt32(args[1].real);
-  CAction action = CAction::CodeAction(args[2].IsString() ? args[2].Str() : std::string());
+  CAction action = CAction::CodeAction(args[2].Str());
   if (!PrepareAction(action)) return;
   ChangeTimeLine(Int(args[0]), [&](CTimeLine& t) {
     int32_t m = t.AddMoment(step);
