@@ -111,6 +111,12 @@ enum ERealOp : uint8_t {
                        // done here): pops 0, pushes 0
   ROP_STEP_STATEMENT,  // a step at position id2 (a block's), then as ROP_STATEMENT: pops 0, pushes 0
   ROP_DIV_K,  // the top div k: pops 1, pushes 1
+  // Built-in variables of self, other or a plain name (`scope`), read and
+  // written through their handlers; a miss when the plain name is a
+  // declared global, when the read fails or gives no real, or when the
+  // variable cannot be written.
+  ROP_BUILTIN,      // push built-in variable id: pops 0, pushes 1
+  ROP_SET_BUILTIN,  // pop into built-in variable id (`keep`: also into the result): pops 1, pushes 0
   ROP_COUNT
 };
 

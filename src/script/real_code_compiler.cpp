@@ -9,6 +9,7 @@
 #include "script/script_state.h"
 #include "script/math_functions.h"
 #include "script/tokens.h"
+#include "script/variables.h"
 
 namespace {
 
@@ -32,9 +33,13 @@ class CRealCompiler {
           case FAST_GLOBAL_VAR: op = ROP_GLOBAL; break;
           case FAST_OTHER_VAR: op = ROP_OTHER; break;
           case FAST_ARGUMENT: op = ROP_ARGUMENT; break;
-          default: return false;
+          default:
+            if (!BuiltinScalar(node)) return false;
+            op = ROP_BUILTIN;
+            break;
         }
         RRealOp& read = Push(op, node);
+        if (op == ROP_BUILTIN) read.scope = node.scope;
         read.id = op == ROP_ARGUMENT ? node.slot : node.id;
         if (op == ROP_LOCAL) read.hint = node.slot;
         return true;
@@ -406,13 +411,14 @@ class CRealCompiler {
         // A compound assignment to an argument goes through its built-in
         // variable on the tree.
         case FAST_ARGUMENT: store = arith ? 0 : ROP_SET_ARGUMENT; break;
-        default: store = 0; break;
+        default: store = BuiltinScalar(target) ? ROP_SET_BUILTIN : 0; break;
       }
       ok = store && (!arith || Emit(target)) && Emit(value);
       if (ok) {
         if (arith) Emit(arith, 1);
         RRealOp& op = Emit(store, 1);
         op.id = store == ROP_SET_ARGUMENT ? target.slot : target.id;
+        if (store == ROP_SET_BUILTIN) op.scope = target.scope;
         if (store == ROP_SET_LOCAL) op.hint = target.slot;
         op.keep = keep;
       }
@@ -450,6 +456,14 @@ class CRealCompiler {
     Combine(size_t(guard) + 1);
     slows_.push_back({guard, ROP_SLOW_ASSIGN, &n, uint8_t(keep), 0, Here(), -1, -1});
     return true;
+  }
+
+  // A built-in variable without an index, of self, other or a plain name
+  // (the scopes whose instance the code has at hand).
+  static bool BuiltinScalar(const RToken& node) {
+    return node.kind == NODE_FIXED_VARIABLE && node.fast == FAST_NONE && node.id >= 0 &&
+           node.id < kBuiltinIdLimit &&
+           (node.scope == SCOPE_SELF || node.scope == SCOPE_OTHER || node.scope == SCOPE_UNQUALIFIED);
   }
 
   struct RMark {

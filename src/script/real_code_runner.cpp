@@ -124,6 +124,32 @@ REAL_INLINE RValue* IndexedSlot(RCodeContext& context, const RRealOp& op) {
   return IndexedSlot(context, op.scope, op.id, op.hint, op.id2, op.hint2);
 }
 
+// The handlers of a built-in variable operation's variable, or null when
+// the operation must miss: its plain name is a declared global (which the
+// tree reads instead) or the id has no entry.
+REAL_INLINE const RBuiltinVariable* BuiltinOf(const RRealOp& op) {
+  if (op.scope == SCOPE_UNQUALIFIED && IsDeclaredGlobal(op.id)) return nullptr;
+  const std::vector<RBuiltinVariable>& builtins = ScriptState().builtinVariables;
+  return size_t(op.id) < builtins.size() ? &builtins[size_t(op.id)] : nullptr;
+}
+REAL_INLINE CInstance* BuiltinInstance(RCodeContext& context, const RRealOp& op) {
+  return op.scope == SCOPE_OTHER ? context.other : context.self;
+}
+// Reads a built-in variable; false when it is missing or not a real.
+[[gnu::noinline]] bool ReadBuiltin(RCodeContext& context, const RRealOp& op, double& out) {
+  const RBuiltinVariable* const b = BuiltinOf(op);
+  RValue v;
+  if (!b || !b->read || !b->read(BuiltinInstance(context, op), 0, v) || !v.IsReal()) return false;
+  out = v.real;
+  return true;
+}
+// Writes a real to a built-in variable; false when it cannot be written,
+// which the tree then reports.
+[[gnu::noinline]] bool WriteBuiltin(RCodeContext& context, const RRealOp& op, double value) {
+  const RBuiltinVariable* const b = BuiltinOf(op);
+  return b && b->writable && b->write && b->write(BuiltinInstance(context, op), 0, RValue(value));
+}
+
 // A statement whose result is not kept (a for loop's start and step) run on
 // the tree; `stepped`: the slow path of an assignment or a return, whose
 // step the byte code has taken.
@@ -245,7 +271,7 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_add_l_set_local, &&op_sub_l_set_local, &&op_mul_l_set_local, &&op_divide_l_set_local,
       &&op_add_el_set_local, &&op_sub_el_set_local, &&op_mul_el_set_local, &&op_add_set_element_l,
       &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump,
-      &&op_step_statement, &&op_div_k};
+      &&op_step_statement, &&op_div_k, &&op_builtin, &&op_set_builtin};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
   // Without a step budget a step does nothing, so the steps go and a
   // statement only sets its guard; one whose fast path keeps missing keeps
@@ -310,6 +336,11 @@ dispatch:
   REAL_CASE(op_argument, ROP_ARGUMENT)
     p = &ScriptState().argumentSlots[op->id];
     goto push_read;
+  REAL_CASE(op_builtin, ROP_BUILTIN)
+    if (!ReadBuiltin(context, *op, real)) goto miss;
+    *sp++ = acc;
+    acc = real;
+    REAL_NEXT();
   REAL_CASE(op_element, ROP_ELEMENT) {
     // The last index is the top, an earlier one lies below it; the
     // element replaces them.
@@ -528,6 +559,11 @@ dispatch:
     ++ScriptState().argumentWrites;
     slot = &ScriptState().argumentSlots[op->id];
     goto store;
+  REAL_CASE(op_set_builtin, ROP_SET_BUILTIN)
+    if (!WriteBuiltin(context, *op, acc)) goto miss;
+    if (op->keep) result->SetReal(acc);
+    acc = *--sp;
+    REAL_NEXT();
   REAL_CASE(op_set_element, ROP_SET_ELEMENT) {
     // The value is the top, the indices lie below it.
     if (!ElementIndex(op->count, sp[-1], sp - 1, element)) goto miss;

@@ -224,8 +224,63 @@ TEST_F(ProgramByteCodeTest, FusedOperationsAgreeWithTheTreeForEveryOperand) {
       }
   }
   // Every fused operation was made, so each met every operand above.
-  for (int op = ROP_MOD_K; op < ROP_COUNT; ++op)
+  for (int op = ROP_MOD_K; op < ROP_BUILTIN; ++op)
     EXPECT_TRUE(seen[op]) << "operation " << op << " never made";
+}
+
+// A built-in variable that holds whatever is written to it, one that only
+// reads, and one whose read fails (as an instance field does without an
+// instance).
+RValue gHeld;
+bool ReadHeld(CInstance*, int32_t, RValue& v) {
+  v = gHeld;
+  return true;
+}
+bool WriteHeld(CInstance*, int32_t, const RValue& v) {
+  gHeld = v;
+  return true;
+}
+bool ReadSeven(CInstance*, int32_t, RValue& v) {
+  v = 7.0;
+  return true;
+}
+bool ReadNothing(CInstance*, int32_t, RValue&) { return false; }
+
+// Reads and stores of built-in variables, which the byte code makes
+// through their handlers, with values that take the fast path and values
+// that give way to the tree.
+TEST_F(ProgramByteCodeTest, BuiltinVariablesAgreeWithTheTree) {
+  RegisterBuiltinVariable("held", &ReadHeld, &WriteHeld, true);
+  RegisterBuiltinVariable("seven", &ReadSeven, nullptr, false);
+  RegisterBuiltinVariable("nothing", &ReadNothing, &WriteHeld, true);
+  const char* const programs[] = {
+      "held = 3; held += 2; held *= seven; r = held - 1; if (held > 30) r += 100; return r",
+      "held = 0; for (i = 0; i < 12; i += 1) { if (i == 10) held = \"s\" else held += i } return held",
+      "held = \"s\"; r = held + \"t\"; return r",
+      "held = \"s\"; held += 1",
+      "held = 1; seven = 2",
+      "held = 1; seven += 2",
+      "held = 1; r = nothing + 1",
+      "held = 1; nothing = 5; return held",
+      "held = 2; self.held = other.held * 3; other.held += self.held; return held",
+      "held = 2; global.held = 5; return held",
+      "held = sqrt(16) + string_length(\"ab\"); return held",
+      "held = 1; r = string_length(\"ab\") + nothing",
+      "held = 1; held += string_length(\"abc\"); return held",
+      "held = 1; while (held < seven) held += 1; do held -= 2 until (held < seven - 5) return held",
+  };
+  bool seen[ROP_COUNT] = {};
+  for (bool zero : {false, true}) {
+    SetUninitializedZero(zero);
+    for (const char* program : programs) {
+      ExpectSame(program);
+      CCode code(program, false);
+      ASSERT_TRUE(code.Compile() && code.Program()) << program;
+      for (const RRealOp& op : code.Program()->ops) seen[op.op] = true;
+    }
+  }
+  EXPECT_TRUE(seen[ROP_BUILTIN]);
+  EXPECT_TRUE(seen[ROP_SET_BUILTIN]);
 }
 
 // The budget runs out at the same statement, whatever the program's shape.
