@@ -117,6 +117,14 @@ enum ERealOp : uint8_t {
   // variable cannot be written.
   ROP_BUILTIN,      // push built-in variable id: pops 0, pushes 1
   ROP_SET_BUILTIN,  // pop into built-in variable id (`keep`: also into the result): pops 1, pushes 0
+  // A with statement (`node`) at nesting level `id`: its body runs between
+  // ROP_WITH_NEXT and a jump back to it, with the instance visited as self
+  // and the one outside as other.
+  ROP_WITH,        // evaluate the target on the tree; keep self and other for the end
+  ROP_WITH_NEXT,   // the next instance as self; none left: to `target` (ROP_WITH_END)
+  ROP_WITH_BREAK,  // a break in the body: a with of one instance passes it on (to `target`, -1: stop
+                   // with it) after ROP_WITH_END's work; one over several goes to `target2` (ROP_WITH_END)
+  ROP_WITH_END,    // self and other as they were
   ROP_COUNT
 };
 
@@ -170,6 +178,8 @@ constexpr int32_t kMaxRealStack = 32;
 // The most nested repeats a program keeps counters for; deeper ones run on
 // the tree.
 constexpr int32_t kMaxRepeatCounters = 16;
+// The most nested withs a program runs itself; deeper ones run on the tree.
+constexpr int32_t kMaxWithDepth = 4;
 // A statement whose fast path missed this often runs on the tree at once.
 constexpr int32_t kMaxStatementMisses = 8;
 

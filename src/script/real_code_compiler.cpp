@@ -311,6 +311,11 @@ class CRealCompiler {
         --counters_;
         return;
       }
+      case NODE_WITH:
+        if (withs_ >= kMaxWithDepth) return Tree(n, loop, keep);
+        StepAt(n);
+        With(n, loop, keep);
+        return;
       case NODE_RETURN:
         if (!Return(n, keep)) Tree(n, loop, keep);
         return;
@@ -333,6 +338,31 @@ class CRealCompiler {
         Tree(n, loop, keep);
         return;
     }
+  }
+
+  // A with statement's body as a loop over the instances it visits. A
+  // break in a with of one instance (self, other, an instance id) leaves
+  // the enclosing loop, as on the tree; over several it ends the with.
+  void With(const RToken& n, const RLoop& loop, bool keep) {
+    const int32_t level = withs_++;
+    RRealOp& begin = Emit(ROP_WITH, 0);
+    begin.id = level;
+    begin.node = &n;
+    const int32_t top = Here();
+    Emit(ROP_WITH_NEXT, 0).id = level;
+    std::vector<int32_t> breaks, continues;
+    Statement(n.children[1], RLoop{&breaks, &continues}, keep);
+    PatchTo(Jump(ROP_JUMP), top);
+    PatchContinues(continues, top);
+    const int32_t passBreak = Here();
+    Emit(ROP_WITH_BREAK, 0).id = level;
+    if (loop.breaks) loop.breaks->push_back(passBreak);
+    PatchAll(breaks, passBreak);
+    const int32_t end = Here();
+    Emit(ROP_WITH_END, 0).id = level;
+    code_.ops[size_t(top)].target = end;
+    code_.ops[size_t(passBreak)].target2 = end;
+    --withs_;
   }
 
   // A condition: its fast path and a jump taken when it is false (returned,
@@ -577,6 +607,7 @@ class CRealCompiler {
   std::vector<RSlow> slows_;
   std::vector<RFalseJump> falseJumps_;
   int32_t counters_ = 0;
+  int32_t withs_ = 0;  // the withs around the statement compiled
   bool allowCalls_ = false;  // programs only: pure code has no slow path
   int32_t failRule_ = kResultUntouched;
   int32_t pendingStep_ = -1;  // the position of a block's step not yet taken

@@ -105,6 +105,7 @@ const char* const kPrograms[] = {
 // Whether an operation leaves a value on top of the stack (pushes one or
 // replaces the top); such an operation names the node of that value.
 bool LeavesAValue(uint8_t op) {
+  if (op == ROP_BUILTIN) return true;
   if (op >= ROP_END && op <= ROP_SLOW_RETURN) return op == ROP_CALL_REAL;
   if (op >= ROP_UNLESS_LESS && op <= ROP_UNLESS_NOT_EQUAL_K) return false;
   if (op >= ROP_UNLESS_LESS_L && op <= ROP_UNLESS_NOT_EQUAL_LK) return false;
@@ -276,11 +277,60 @@ TEST_F(ProgramByteCodeTest, BuiltinVariablesAgreeWithTheTree) {
       ExpectSame(program);
       CCode code(program, false);
       ASSERT_TRUE(code.Compile() && code.Program()) << program;
-      for (const RRealOp& op : code.Program()->ops) seen[op.op] = true;
+      for (const RRealOp& op : code.Program()->ops) {
+        seen[op.op] = true;
+        if (op.op == ROP_BUILTIN) EXPECT_NE(op.node, nullptr) << program;
+      }
     }
   }
   EXPECT_TRUE(seen[ROP_BUILTIN]);
   EXPECT_TRUE(seen[ROP_SET_BUILTIN]);
+}
+
+// With statements over one instance and over several, with break and
+// continue (which a with of one instance passes on to the loop around it),
+// exit and return inside, nesting deeper than the byte code keeps withs
+// for, and every target that fails.
+TEST_F(ProgramByteCodeTest, WithStatementsAgreeWithTheTree) {
+  world.AddInstance(100001, 1);
+  world.MarkDeleted(world.AddInstance(100002, 1));
+  world.AddInstance(100003, 1);
+  world.AddInstance(100004, 2);
+  const char* const programs[] = {
+      "global.n = 0; with (all) { global.n += 1; k = global.n * 10 } return global.n * 1000 + (100003).k + k",
+      "global.n = 0; with (1) { other.m = 5; global.n += 1 } with (2) global.n += 10; with (7) global.n += 100;"
+      " return global.n + m",
+      "global.n = 0; with (all) { global.n += 1; if (global.n == 2) break; global.n += 10 } return global.n",
+      "global.n = 0; with (all) { global.n += 1; if (global.n < 3) continue; global.n += 10 } return global.n",
+      "i = 0; while (i < 5) { i += 1; with (self) break } return i",
+      "for (i = 0; i < 5; i += 1) { with (100001) { if (i == 2) break } } return i",
+      "for (i = 0; i < 5; i += 1) { with (100001) { continue; } i += 10 } return i",
+      "global.n = 0; repeat (3) { with (all) { global.n += 1; break } } return global.n",
+      "global.n = 0; repeat (3) { with (other) { global.n += 1; break } } return global.n",
+      "with (self) { a = 1; break; a = 2 } a = 3",
+      "with (all) { a = 1; break; a = 2 } a = 3; return a",
+      "with (self) { continue; a = 1 } a = 2; return a",
+      "with (all) { a = 4; exit } a = 1",
+      "with (all) return 5",
+      "with (100003) return \"in\" + string(other.id2); return 0",
+      "global.n = 0; with (all) with (all) global.n += 1; return global.n",
+      "global.n = 0; with (all) with (all) with (all) with (all) with (all) { global.n += 1; if (global.n mod 50 == 0)"
+      " break } return global.n",
+      "global.n = 0; with (all) with (all) with (all) with (all) with (1) with (self) { global.n += 1; break }"
+      " return global.n",
+      "q = 5; with (1) { w = other.q; s = \"a\" + string(w) } return (100001).s + (100003).s",
+      "with (\"s\") a = 1",
+      "with (local) a = 1",
+      "with (global) a = 1",
+      "with (noone) a = 1; with (100002) a = 2; with (999999) a = 3; return 4",
+      "with (undefined_name) a = 1",
+      "with (all) b = undefined_name",
+      "with (1) { with (other) z = 3 } return z",
+  };
+  for (const char* program : programs) ExpectSame(program);
+  for (int64_t budget : {1, 2, 3, 5, 8, 13, 57, 100})
+    ExpectSame("global.n = 0; while (true) { with (all) { global.n += 1; with (self) { if (global.n > 3) break } } }",
+               budget);
 }
 
 // The budget runs out at the same statement, whatever the program's shape.
