@@ -417,81 +417,27 @@ EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& res
 
 namespace {
 
-// Runs the body of a `with` for one instance as self.
-EStatus WithBody(RCodeContext& context, const RToken& body, CInstance* self, RValue& result) {
-  context.self = self;
-  context.selfVars = SelfVariables(context);
-  return ExecuteStatement(context, body, result);
-}
-
 EStatus With(RCodeContext& context, const RToken& node, RValue& result) {
-  RValue target;
-  if (!EvaluateNode(context, node.children[0], target)) return EStatus::Error;
-  if (target.Kind() != VALUE_REAL) return Fail(context, node.children[0].position, "Object id expected");
-  const int32_t v = RoundToInt32(target.real);
-  if (v == SCOPE_LOCAL) return Fail(context, node.position, "Cannot use local in with statement.");
-  if (v == SCOPE_GLOBAL) return Fail(context, node.position, "Cannot use global in with statement.");
-  if (v == SCOPE_NOONE) return EStatus::Normal;
-
-  CInstance* const oldSelf = context.self;
-  CInstance* const oldOther = context.other;
-  CVariableList* const oldSelfVars = context.selfVars;
-  ICodeWorld& world = CodeWorld();
+  RWithState with;
+  if (!BeginWith(context, node, with)) return EStatus::Error;
   EStatus status = EStatus::Normal;
-  context.other = oldSelf;
-  if (v == SCOPE_SELF || v == SCOPE_UNQUALIFIED) {
-    status = WithBody(context, node.children[1], oldSelf, result);
-  } else if (v == SCOPE_OTHER) {
-    status = WithBody(context, node.children[1], oldOther, result);
-  } else if (v >= 100000) {
-    CInstance* inst = world.FindInstance(v);
-    if (inst && !world.IsMarkedDeleted(inst)) status = WithBody(context, node.children[1], inst, result);
-  } else {
-    // Visit by position; the number of positions is fixed at the start.
-    const bool all = v == SCOPE_ALL;
-    const size_t n = all ? world.InstanceCount() : world.ObjectInstanceCount(v);
-    for (size_t i = 0; i < n; ++i) {
-      CInstance* inst = all ? world.InstanceAt(i) : world.ObjectInstanceAt(v, i);
-      if (!inst || world.IsMarkedDeleted(inst)) continue;
-      status = WithBody(context, node.children[1], inst, result);
-      if (status == EStatus::Break) {
-        status = EStatus::Normal;
-        break;
-      }
-      if (status == EStatus::Exit || status == EStatus::Error) break;
-      status = EStatus::Normal;
+  while (NextWith(context, with)) {
+    status = ExecuteStatement(context, node.children[1], result);
+    if (status == EStatus::Break) {
+      if (with.several) status = EStatus::Normal;
+      break;
     }
+    if (status == EStatus::Exit || status == EStatus::Error) break;
+    status = EStatus::Normal;
   }
-  context.self = oldSelf;
-  context.other = oldOther;
-  context.selfVars = oldSelfVars;
+  EndWith(context, with);
   return status == EStatus::Continue ? EStatus::Normal : status;
 }
 
 EStatus Switch(RCodeContext& context, const RToken& node, RValue& result) {
-  RValue value;
-  if (!EvaluateNode(context, node.children[0], value)) return EStatus::Error;
-  const size_t n = node.children.size();
-  size_t start = n;
-  for (size_t i = 1; i < n; ++i) {
-    const RToken& label = node.children[i];
-    if (label.kind == NODE_DEFAULT) {
-      start = i;
-      break;
-    }
-    if (label.kind != NODE_CASE) continue;
-    RValue scratch;
-    const RValue* c = Operand(context, label.children[0], scratch);
-    if (!c) return EStatus::Error;
-    // Exact equality, no tolerance; a real label has empty text.
-    bool match = value.Kind() == VALUE_STRING ? value.Str() == c->Str()
-                                            : (c->Kind() == VALUE_REAL && c->real == value.real);
-    if (match) {
-      start = i;
-      break;
-    }
-  }
-  for (size_t i = start + 1; i < n; ++i) {
+  size_t start;
+  if (!SwitchStart(context, node, start)) return EStatus::Error;
+  for (size_t i = start + 1; i < node.children.size(); ++i) {
     const RToken& statement = node.children[i];
     if (statement.kind == NODE_CASE || statement.kind == NODE_DEFAULT) continue;
     EStatus s = ExecuteStatement(context, statement, result);
@@ -502,6 +448,81 @@ EStatus Switch(RCodeContext& context, const RToken& node, RValue& result) {
 }
 
 }  // namespace
+
+bool BeginWith(RCodeContext& context, const RToken& node, RWithState& with) {
+  RValue target;
+  if (!EvaluateNode(context, node.children[0], target)) return false;
+  if (!target.IsReal()) {
+    RecordCodeError(*context.code, node.children[0].position, "Object id expected");
+    return false;
+  }
+  const int32_t v = RoundToInt32(target.real);
+  if (v == SCOPE_LOCAL || v == SCOPE_GLOBAL) {
+    RecordCodeError(*context.code, node.position,
+                    v == SCOPE_LOCAL ? "Cannot use local in with statement." : "Cannot use global in with statement.");
+    return false;
+  }
+  with.self = context.self;
+  with.other = context.other;
+  with.selfVars = context.selfVars;
+  with.single = nullptr;
+  with.several = false;
+  ICodeWorld& world = CodeWorld();
+  if (v == SCOPE_SELF || v == SCOPE_UNQUALIFIED) {
+    with.single = context.self;
+  } else if (v == SCOPE_OTHER) {
+    with.single = context.other;
+  } else if (v >= 100000) {
+    CInstance* const inst = world.FindInstance(v);
+    if (inst && !world.IsMarkedDeleted(inst)) with.single = inst;
+  } else if (v != SCOPE_NOONE) {
+    // Visited by position; the number of positions is fixed at the start.
+    with.several = true;
+    with.object = v;
+    with.next = 0;
+    with.count = uint32_t(v == SCOPE_ALL ? world.InstanceCount() : world.ObjectInstanceCount(v));
+  }
+  return true;
+}
+
+bool NextWith(RCodeContext& context, RWithState& with) {
+  CInstance* inst = nullptr;
+  if (!with.several) {
+    inst = with.single;
+    with.single = nullptr;
+  } else {
+    ICodeWorld& world = CodeWorld();
+    while (!inst && with.next < with.count) {
+      const size_t at = with.next++;
+      inst = with.object == SCOPE_ALL ? world.InstanceAt(at) : world.ObjectInstanceAt(with.object, at);
+      if (inst && world.IsMarkedDeleted(inst)) inst = nullptr;
+    }
+  }
+  if (!inst) return false;
+  context.other = with.self;
+  context.self = inst;
+  context.selfVars = SelfVariables(context);
+  return true;
+}
+
+bool SwitchStart(RCodeContext& context, const RToken& node, size_t& start) {
+  RValue value;
+  if (!EvaluateNode(context, node.children[0], value)) return false;
+  const size_t n = node.children.size();
+  for (size_t i = 1; i < n; ++i) {
+    const RToken& label = node.children[i];
+    start = i;
+    if (label.kind == NODE_DEFAULT) return true;
+    if (label.kind != NODE_CASE) continue;
+    RValue scratch;
+    const RValue* c = Operand(context, label.children[0], scratch);
+    if (!c) return false;
+    // Exact equality, no tolerance; a real label has empty text.
+    if (value.IsString() ? value.Str() == c->Str() : (c->IsReal() && c->real == value.real)) return true;
+  }
+  start = n;
+  return true;
+}
 
 bool EvaluateReal(RCodeContext& context, const RToken& expr, const char* message, double& out) {
   if (TryRealOperand(context, expr, out)) return true;

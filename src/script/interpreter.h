@@ -100,6 +100,35 @@ inline bool RunRealExpression(RCodeContext& context, const CRealCode& code, doub
   return RunRealCode(context, code, nullptr, value) != kRealMiss;
 }
 
+// A with statement at work: self and other as they were, and the
+// instances still to visit.
+struct RWithState {
+  CInstance* self;
+  CInstance* other;
+  CVariableList* selfVars;
+  CInstance* single;  // a with of one instance: it, until visited
+  int32_t object;     // a with over several: SCOPE_ALL or the object
+  uint32_t next, count;
+  bool several;  // a break ends a with over several; one of one instance passes it on
+};
+// Starts a with: evaluates its target and keeps self and other; false
+// after the report when the target is not an instance, an object or a
+// scope a with can visit.
+bool BeginWith(RCodeContext& context, const RToken& node, RWithState& with);
+// Makes the next instance of a with self (and the one outside other);
+// false when none is left.
+bool NextWith(RCodeContext& context, RWithState& with);
+inline void EndWith(RCodeContext& context, const RWithState& with) {
+  context.self = with.self;
+  context.other = with.other;
+  context.selfVars = with.selfVars;
+}
+
+// The child of a switch statement its statements start after: the first
+// case whose value matches, or a default met before one; the number of
+// children when there is neither. False after an error in a value.
+bool SwitchStart(RCodeContext& context, const RToken& node, size_t& start);
+
 // An assignment statement (without its step).
 EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& result);
 // The value of an expression that must be a real: false after an error,

@@ -125,6 +125,8 @@ enum ERealOp : uint8_t {
   ROP_WITH_BREAK,  // a break in the body: a with of one instance passes it on (to `target`, -1: stop
                    // with it) after ROP_WITH_END's work; one over several goes to `target2` (ROP_WITH_END)
   ROP_WITH_END,    // self and other as they were
+  ROP_SWITCH,  // evaluate the switch `node` on the tree as far as its start (SwitchStart): the start's
+               // jump of the table that follows
   ROP_COUNT
 };
 

@@ -316,6 +316,10 @@ class CRealCompiler {
         StepAt(n);
         With(n, loop, keep);
         return;
+      case NODE_SWITCH:
+        StepAt(n);
+        Switch(n, loop, keep);
+        return;
       case NODE_RETURN:
         if (!Return(n, keep)) Tree(n, loop, keep);
         return;
@@ -363,6 +367,31 @@ class CRealCompiler {
     code_.ops[size_t(top)].target = end;
     code_.ops[size_t(passBreak)].target2 = end;
     --withs_;
+  }
+
+  // A switch statement: a jump table, one jump for each child its start can
+  // be (the labels, and the number of children for none), then the
+  // statements with the labels' places among them. A break ends the
+  // switch; a continue is the enclosing loop's.
+  void Switch(const RToken& n, const RLoop& loop, bool keep) {
+    Emit(ROP_SWITCH, 0).node = &n;
+    const size_t count = n.children.size();
+    std::vector<int32_t> table(count);
+    for (int32_t& jump : table) jump = Jump(ROP_JUMP);
+    std::vector<int32_t> breaks;
+    for (size_t i = 1; i < count; ++i) {
+      const RToken& child = n.children[i];
+      if (child.kind == NODE_CASE || child.kind == NODE_DEFAULT)
+        PatchTo(table[i - 1], Here());
+      else
+        Statement(child, RLoop{&breaks, loop.continues}, keep);
+    }
+    // The other children are never a start: their jumps go to the end too.
+    for (size_t i = 1; i <= count; ++i) {
+      const bool label = i < count && (n.children[i].kind == NODE_CASE || n.children[i].kind == NODE_DEFAULT);
+      if (!label) breaks.push_back(table[i - 1]);
+    }
+    PatchAll(breaks, Here());
   }
 
   // A condition: its fast path and a jump taken when it is false (returned,

@@ -150,84 +150,6 @@ REAL_INLINE CInstance* BuiltinInstance(RCodeContext& context, const RRealOp& op)
   return b && b->writable && b->write && b->write(BuiltinInstance(context, op), 0, RValue(value));
 }
 
-// A with statement at work: self and other as they were, and the
-// instances still to visit.
-struct RWithState {
-  CInstance* self;
-  CInstance* other;
-  CVariableList* selfVars;
-  CInstance* single;  // a with of one instance: it, until visited
-  int32_t object;     // a with over several: SCOPE_ALL or the object
-  uint32_t next, count;
-  bool several;
-};
-
-// Starts a with: evaluates its target and keeps self and other; false
-// after the report when the target is not an instance, an object or a
-// scope a with can visit.
-[[gnu::noinline]] bool BeginWith(RCodeContext& context, const RToken& node, RWithState& with) {
-  RValue target;
-  if (!EvaluateNode(context, node.children[0], target)) return false;
-  if (!target.IsReal()) {
-    RecordCodeError(*context.code, node.children[0].position, "Object id expected");
-    return false;
-  }
-  const int32_t v = RoundToInt32(target.real);
-  if (v == SCOPE_LOCAL || v == SCOPE_GLOBAL) {
-    RecordCodeError(*context.code, node.position,
-                    v == SCOPE_LOCAL ? "Cannot use local in with statement." : "Cannot use global in with statement.");
-    return false;
-  }
-  with.self = context.self;
-  with.other = context.other;
-  with.selfVars = context.selfVars;
-  with.single = nullptr;
-  with.several = false;
-  ICodeWorld& world = CodeWorld();
-  if (v == SCOPE_SELF || v == SCOPE_UNQUALIFIED) {
-    with.single = context.self;
-  } else if (v == SCOPE_OTHER) {
-    with.single = context.other;
-  } else if (v >= 100000) {
-    CInstance* const inst = world.FindInstance(v);
-    if (inst && !world.IsMarkedDeleted(inst)) with.single = inst;
-  } else if (v != SCOPE_NOONE) {
-    // Visited by position; the number of positions is fixed at the start.
-    with.several = true;
-    with.object = v;
-    with.next = 0;
-    with.count = uint32_t(v == SCOPE_ALL ? world.InstanceCount() : world.ObjectInstanceCount(v));
-  }
-  return true;
-}
-
-// Makes the next instance of a with self; false when none is left.
-[[gnu::noinline]] bool NextWith(RCodeContext& context, RWithState& with) {
-  CInstance* inst = nullptr;
-  if (!with.several) {
-    inst = with.single;
-    with.single = nullptr;
-  } else {
-    ICodeWorld& world = CodeWorld();
-    while (!inst && with.next < with.count) {
-      const size_t at = with.next++;
-      inst = with.object == SCOPE_ALL ? world.InstanceAt(at) : world.ObjectInstanceAt(with.object, at);
-      if (inst && world.IsMarkedDeleted(inst)) inst = nullptr;
-    }
-  }
-  if (!inst) return false;
-  context.other = with.self;
-  context.self = inst;
-  context.selfVars = SelfVariables(context);
-  return true;
-}
-
-REAL_INLINE void EndWith(RCodeContext& context, const RWithState& with) {
-  context.self = with.self;
-  context.other = with.other;
-  context.selfVars = with.selfVars;
-}
-
 // A statement whose result is not kept (a for loop's start and step) run on
 // the tree; `stepped`: the slow path of an assignment or a return, whose
 // step the byte code has taken.
@@ -351,7 +273,7 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_add_el_set_local, &&op_sub_el_set_local, &&op_mul_el_set_local, &&op_add_set_element_l,
       &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump,
       &&op_step_statement, &&op_div_k, &&op_builtin, &&op_set_builtin,
-      &&op_with, &&op_with_next, &&op_with_break, &&op_with_end};
+      &&op_with, &&op_with_next, &&op_with_break, &&op_with_end, &&op_switch};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
   // Without a step budget a step does nothing, so the steps go and a
   // statement only sets its guard; one whose fast path keeps missing keeps
@@ -850,6 +772,12 @@ dispatch:
   REAL_CASE(op_with_end, ROP_WITH_END)
     EndWith(context, withs[op->id]);
     REAL_NEXT();
+  REAL_CASE(op_switch, ROP_SWITCH) {
+    // The jump table follows: one jump for each child the start can be.
+    size_t start;
+    if (!SwitchStart(context, *op->node, start)) return int(EStatus::Error);
+    REAL_GOTO((op - base) + int32_t(start));
+  }
   REAL_CASE(op_stop, ROP_STOP)
     return op->count;
   REAL_CASE(op_call_real, ROP_CALL_REAL) {

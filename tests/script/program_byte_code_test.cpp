@@ -333,6 +333,38 @@ TEST_F(ProgramByteCodeTest, WithStatementsAgreeWithTheTree) {
                budget);
 }
 
+// Switch statements: strings and reals, fall-through, a default before the
+// matching case, labels that are expressions (with effects and errors),
+// break and continue, and switches inside withs and loops.
+TEST_F(ProgramByteCodeTest, SwitchStatementsAgreeWithTheTree) {
+  world.AddInstance(100001, 1);
+  const char* const programs[] = {
+      "r = \"\"; for (i = 0; i < 5; i += 1) switch (i) { case 1: r += \"a\"; case 2: r += \"b\"; break;"
+      " case 3: r += \"c\"; continue; default: r += \"d\" } return r",
+      "r = 0; switch (\"b\") { case \"a\": r = 1; break; case \"b\": r = 2; case 3: r += 10 } return r",
+      "r = 0; switch (2) { default: r = 1; break; case 2: r = 2 } return r",
+      "r = 0; switch (\"\") { case 0: r = 1; break; case \"\": r = 2 } return r",
+      "r = 0; switch (1) { case 1.0000001: r = 1; break; case 1: r = 2 } return r",
+      "r = 0; switch (5) { case 1: r = 1 } switch (5) {} return r",
+      "r = 0; k = 0; switch (3) { case string_length(\"ab\") + 0 * k: r = 1; break; case k + 3: r = 2; } return r",
+      "r = 0; switch (3) { case 1: r = 1; case undefined_name: r = 2; case 3: r = 3 } return r",
+      "switch (undefined_name) { case 1: r = 1 }",
+      "r = 0; switch (2) { case 2: r = 1; exit; r = 2 } r = 3",
+      "switch (2) { case 2: return \"two\"; case 3: return 3 } return 0",
+      "switch (1) { case 1: a = 1; continue; a = 2 } a = 3",
+      "switch (1) { case 1: a = 1; break; a = 2 } a += 3; return a",
+      "global.n = 0; with (all) switch (global.n) { case 0: global.n += 1; break; default: global.n += 10 }"
+      " return global.n",
+      "r = 0; for (i = 0; i < 3; i += 1) switch (i) { case 1: with (self) break; r += 100; default: r += 1 } return r",
+      "r = 0; i = 0; while (i < 4) { i += 1; switch (i mod 2) { case 0: continue; } r += i } return r",
+      "r = 0; switch (1) { case 1: switch (2) { case 2: r += 1; break; } r += 10; break; } return r",
+  };
+  for (const char* program : programs) ExpectSame(program);
+  for (int64_t budget : {1, 2, 3, 5, 8, 13, 57})
+    ExpectSame("n = 0; while (true) { switch (n mod 3) { case 0: n += 1; case 1: n += 2; break; default: n += 1 } }",
+               budget);
+}
+
 // The budget runs out at the same statement, whatever the program's shape.
 TEST_F(ProgramByteCodeTest, AStepBudgetRunsOutAtTheSameStatement) {
   const char* const programs[] = {
