@@ -127,6 +127,7 @@ enum ERealOp : uint8_t {
   ROP_WITH_END,    // self and other as they were
   ROP_SWITCH,  // evaluate the switch `node` on the tree as far as its start (SwitchStart): the start's
                // jump of the table that follows
+  ROP_GLOBALVAR,  // declare the names of the globalvar statement `node` global
   ROP_COUNT
 };
 

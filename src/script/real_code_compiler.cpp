@@ -316,6 +316,10 @@ class CRealCompiler {
         StepAt(n);
         With(n, loop, keep);
         return;
+      case NODE_GLOBALVAR:
+        StepAt(n);
+        Emit(ROP_GLOBALVAR, 0).node = &n;
+        return;
       case NODE_SWITCH:
         StepAt(n);
         Switch(n, loop, keep);

@@ -273,7 +273,7 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_add_el_set_local, &&op_sub_el_set_local, &&op_mul_el_set_local, &&op_add_set_element_l,
       &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump,
       &&op_step_statement, &&op_div_k, &&op_builtin, &&op_set_builtin,
-      &&op_with, &&op_with_next, &&op_with_break, &&op_with_end, &&op_switch};
+      &&op_with, &&op_with_next, &&op_with_break, &&op_with_end, &&op_switch, &&op_globalvar};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
   // Without a step budget a step does nothing, so the steps go and a
   // statement only sets its guard; one whose fast path keeps missing keeps
@@ -778,6 +778,9 @@ dispatch:
     if (!SwitchStart(context, *op->node, start)) return int(EStatus::Error);
     REAL_GOTO((op - base) + int32_t(start));
   }
+  REAL_CASE(op_globalvar, ROP_GLOBALVAR)
+    for (const RToken& name : op->node->children) DeclareGlobal(name.id);
+    REAL_NEXT();
   REAL_CASE(op_stop, ROP_STOP)
     return op->count;
   REAL_CASE(op_call_real, ROP_CALL_REAL) {

@@ -75,6 +75,8 @@ const char* const kPrograms[] = {
     "argument0 = 4; argument1 = argument0 * 2; argument0 += 1; return argument0 * 100 + argument1",
     "global.g = 2; global.g += 3; other.o = global.g * 2; self.s = other.o + 1; return self.s",
     "globalvar gv; gv = 4; gv += 1; return global.gv",
+    "gu = 1; for (i = 0; i < 2; i += 1) { if (i == 1) globalvar gu, gw; gu += 10; gw = i }"
+    " return string(gu) + \",\" + string(self.gu) + \",\" + string(global.gw)",
     "var l; l = 2; l += 3; l[2] = l * 2; return l[2] + l",
     "var l; l += 1",
     "var l; return l[1]",
