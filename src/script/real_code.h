@@ -128,6 +128,11 @@ enum ERealOp : uint8_t {
   ROP_SWITCH,  // evaluate the switch `node` on the tree as far as its start (SwitchStart): the start's
                // jump of the table that follows
   ROP_GLOBALVAR,  // declare the names of the globalvar statement `node` global
+  // Any other variable without an index, by its fixed `scope` (an object,
+  // an instance id, all, noone...) as the tree reads and writes it.
+  ROP_SCOPED,      // push variable id of `scope`; a miss when it is missing or not a real: pops 0, pushes 1
+  ROP_SET_SCOPED,  // pop into variable id of `scope` (`keep`: also into the result); when it cannot be
+                   // written, the error at the assignment `node`: pops 1, pushes 0
   ROP_COUNT
 };
 

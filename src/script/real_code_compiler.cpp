@@ -33,13 +33,10 @@ class CRealCompiler {
           case FAST_GLOBAL_VAR: op = ROP_GLOBAL; break;
           case FAST_OTHER_VAR: op = ROP_OTHER; break;
           case FAST_ARGUMENT: op = ROP_ARGUMENT; break;
-          default:
-            if (!BuiltinScalar(node)) return false;
-            op = ROP_BUILTIN;
-            break;
+          default: op = BuiltinScalar(node) ? ROP_BUILTIN : ROP_SCOPED; break;
         }
         RRealOp& read = Push(op, node);
-        if (op == ROP_BUILTIN) read.scope = node.scope;
+        if (op == ROP_BUILTIN || op == ROP_SCOPED) read.scope = node.scope;
         read.id = op == ROP_ARGUMENT ? node.slot : node.id;
         if (op == ROP_LOCAL) read.hint = node.slot;
         return true;
@@ -474,14 +471,15 @@ class CRealCompiler {
         // A compound assignment to an argument goes through its built-in
         // variable on the tree.
         case FAST_ARGUMENT: store = arith ? 0 : ROP_SET_ARGUMENT; break;
-        default: store = BuiltinScalar(target) ? ROP_SET_BUILTIN : 0; break;
+        default: store = BuiltinScalar(target) ? ROP_SET_BUILTIN : ROP_SET_SCOPED; break;
       }
       ok = store && (!arith || Emit(target)) && Emit(value);
       if (ok) {
         if (arith) Emit(arith, 1);
         RRealOp& op = Emit(store, 1);
         op.id = store == ROP_SET_ARGUMENT ? target.slot : target.id;
-        if (store == ROP_SET_BUILTIN) op.scope = target.scope;
+        if (store == ROP_SET_BUILTIN || store == ROP_SET_SCOPED) op.scope = target.scope;
+        if (store == ROP_SET_SCOPED) op.node = &n;
         if (store == ROP_SET_LOCAL) op.hint = target.slot;
         op.keep = keep;
       }

@@ -22,6 +22,7 @@ bool StackEffect(const RRealOp& op, int32_t& pops, int32_t& pushes) {
     case ROP_OTHER:
     case ROP_ARGUMENT:
     case ROP_BUILTIN:
+    case ROP_SCOPED:
     case ROP_LOCAL_ADD_K:
     case ROP_ELEMENT_L: pops = 0; return true;
     case ROP_ELEMENT:

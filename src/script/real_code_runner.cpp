@@ -150,6 +150,24 @@ REAL_INLINE CInstance* BuiltinInstance(RCodeContext& context, const RRealOp& op)
   return b && b->writable && b->write && b->write(BuiltinInstance(context, op), 0, RValue(value));
 }
 
+// Reads a variable by its fixed scope; false when it is missing or not a
+// real.
+[[gnu::noinline]] bool ReadScoped(RCodeContext& context, const RRealOp& op, double& out) {
+  RValue v;
+  if (!ScopeGetVariable(context, op.scope, op.id, 0, v) || !v.IsReal()) return false;
+  out = v.real;
+  return true;
+}
+// Writes a real to a variable by its fixed scope; false after the report
+// when it cannot be written (the assignment's value is its result all the
+// same, as on the tree).
+[[gnu::noinline]] bool WriteScoped(RCodeContext& context, const RRealOp& op, double value, RValue* result) {
+  if (op.keep) result->SetReal(value);
+  if (ScopeSetVariable(context, op.scope, op.id, 0, RValue(value))) return true;
+  RecordCodeError(*context.code, op.node->position, "Cannot assign to the variable");
+  return false;
+}
+
 // A statement whose result is not kept (a for loop's start and step) run on
 // the tree; `stepped`: the slow path of an assignment or a return, whose
 // step the byte code has taken.
@@ -273,7 +291,8 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_add_el_set_local, &&op_sub_el_set_local, &&op_mul_el_set_local, &&op_add_set_element_l,
       &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump,
       &&op_step_statement, &&op_div_k, &&op_builtin, &&op_set_builtin,
-      &&op_with, &&op_with_next, &&op_with_break, &&op_with_end, &&op_switch, &&op_globalvar};
+      &&op_with, &&op_with_next, &&op_with_break, &&op_with_end, &&op_switch, &&op_globalvar,
+      &&op_scoped, &&op_set_scoped};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
   // Without a step budget a step does nothing, so the steps go and a
   // statement only sets its guard; one whose fast path keeps missing keeps
@@ -340,6 +359,11 @@ dispatch:
     goto push_read;
   REAL_CASE(op_builtin, ROP_BUILTIN)
     if (!ReadBuiltin(context, *op, real)) goto miss;
+    *sp++ = acc;
+    acc = real;
+    REAL_NEXT();
+  REAL_CASE(op_scoped, ROP_SCOPED)
+    if (!ReadScoped(context, *op, real)) goto miss;
     *sp++ = acc;
     acc = real;
     REAL_NEXT();
@@ -564,6 +588,10 @@ dispatch:
   REAL_CASE(op_set_builtin, ROP_SET_BUILTIN)
     if (!WriteBuiltin(context, *op, acc)) goto miss;
     if (op->keep) result->SetReal(acc);
+    acc = *--sp;
+    REAL_NEXT();
+  REAL_CASE(op_set_scoped, ROP_SET_SCOPED)
+    if (!WriteScoped(context, *op, acc, result)) return int(EStatus::Error);
     acc = *--sp;
     REAL_NEXT();
   REAL_CASE(op_set_element, ROP_SET_ELEMENT) {

@@ -107,7 +107,7 @@ const char* const kPrograms[] = {
 // Whether an operation leaves a value on top of the stack (pushes one or
 // replaces the top); such an operation names the node of that value.
 bool LeavesAValue(uint8_t op) {
-  if (op == ROP_BUILTIN) return true;
+  if (op == ROP_BUILTIN || op == ROP_SCOPED) return true;
   if (op >= ROP_END && op <= ROP_SLOW_RETURN) return op == ROP_CALL_REAL;
   if (op >= ROP_UNLESS_LESS && op <= ROP_UNLESS_NOT_EQUAL_K) return false;
   if (op >= ROP_UNLESS_LESS_L && op <= ROP_UNLESS_NOT_EQUAL_LK) return false;
@@ -250,9 +250,13 @@ bool ReadSeven(CInstance*, int32_t, RValue& v) {
 bool ReadNothing(CInstance*, int32_t, RValue&) { return false; }
 
 // Reads and stores of built-in variables, which the byte code makes
-// through their handlers, with values that take the fast path and values
-// that give way to the tree.
-TEST_F(ProgramByteCodeTest, BuiltinVariablesAgreeWithTheTree) {
+// through their handlers, and of variables by an object, an instance id,
+// all or noone, with values that take the fast path and values that give
+// way to the tree.
+TEST_F(ProgramByteCodeTest, BuiltinAndScopedVariablesAgreeWithTheTree) {
+  world.AddInstance(100001, 1);
+  world.MarkDeleted(world.AddInstance(100002, 1));
+  world.AddInstance(100003, 1);
   RegisterBuiltinVariable("held", &ReadHeld, &WriteHeld, true);
   RegisterBuiltinVariable("seven", &ReadSeven, nullptr, false);
   RegisterBuiltinVariable("nothing", &ReadNothing, &WriteHeld, true);
@@ -271,6 +275,18 @@ TEST_F(ProgramByteCodeTest, BuiltinVariablesAgreeWithTheTree) {
       "held = 1; r = string_length(\"ab\") + nothing",
       "held = 1; held += string_length(\"abc\"); return held",
       "held = 1; while (held < seven) held += 1; do held -= 2 until (held < seven - 5) return held",
+      "held = 1; (1).held = 4; r = (100001).held + all.seven; (100003).held += 2; return r * 100 + held",
+      "held = 1; noone.held = 4",
+      "held = 1; r = noone.seven",
+      "with (all) v = 2; r = (1).v + 1; (1).v += 3; (100003).v *= r; return string(r) + string((1).v) +"
+      " string((100003).v) + string(v)",
+      "(1).v = 5; all.w = (1).v * 2; (2).v = 1; return (100003).w + all.v",
+      "r = (2).v",
+      "r = (100002).v",
+      "(1).v = \"s\"; r = (1).v + \"t\"; (1).v += 1",
+      "noone.v = 3",
+      "r = 4; r = (1).v + noone.v",
+      "for (i = 0; i < 12; i += 1) { if (i == 10) (1).v = \"s\" else (1).v = i; r = (1).v } return r",
   };
   bool seen[ROP_COUNT] = {};
   for (bool zero : {false, true}) {
@@ -281,12 +297,13 @@ TEST_F(ProgramByteCodeTest, BuiltinVariablesAgreeWithTheTree) {
       ASSERT_TRUE(code.Compile() && code.Program()) << program;
       for (const RRealOp& op : code.Program()->ops) {
         seen[op.op] = true;
-        if (op.op == ROP_BUILTIN) EXPECT_NE(op.node, nullptr) << program;
+        if (op.op == ROP_BUILTIN || op.op == ROP_SCOPED || op.op == ROP_SET_SCOPED)
+          EXPECT_NE(op.node, nullptr) << program;
       }
     }
   }
-  EXPECT_TRUE(seen[ROP_BUILTIN]);
-  EXPECT_TRUE(seen[ROP_SET_BUILTIN]);
+  for (int op : {ROP_BUILTIN, ROP_SET_BUILTIN, ROP_SCOPED, ROP_SET_SCOPED})
+    EXPECT_TRUE(seen[op]) << "operation " << op << " never made";
 }
 
 // With statements over one instance and over several, with break and
