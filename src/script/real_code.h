@@ -133,6 +133,9 @@ enum ERealOp : uint8_t {
   ROP_SCOPED,      // push variable id of `scope`; a miss when it is missing or not a real: pops 0, pushes 1
   ROP_SET_SCOPED,  // pop into variable id of `scope` (`keep`: also into the result); when it cannot be
                    // written, the error at the assignment `node`: pops 1, pushes 0
+  ROP_SCOPED_ELEMENT,      // as ROP_ELEMENT, for any other indexed variable of a fixed scope: pops `count`, pushes 1
+  ROP_SET_SCOPED_ELEMENT,  // as ROP_SET_ELEMENT, for the same; when it cannot be written, as
+                           // ROP_SET_SCOPED: pops `count` + 1, pushes 0
   ROP_COUNT
 };
 

@@ -9,7 +9,6 @@
 #include "script/script_state.h"
 #include "script/math_functions.h"
 #include "script/tokens.h"
-#include "script/variables.h"
 
 namespace {
 
@@ -43,14 +42,15 @@ class CRealCompiler {
       }
       case NODE_VARIABLE: {
         const size_t indices = node.children.size() - 1;
-        if (node.fast != FAST_ELEMENT || indices < 1 || indices > 2) return false;
+        const bool scoped = node.fast == FAST_CONST_SCOPE;
+        if ((node.fast != FAST_ELEMENT && !scoped) || indices < 1 || indices > 2) return false;
         {
           // Indices are evaluated apart from the result.
           const RFailRule rule(*this, Apart());
           for (size_t i = 1; i < node.children.size(); ++i)
             if (!Emit(node.children[i])) return false;
         }
-        RRealOp& op = Emit(ROP_ELEMENT, int32_t(indices) - 1, node);
+        RRealOp& op = Emit(scoped ? ROP_SCOPED_ELEMENT : ROP_ELEMENT, int32_t(indices) - 1, node);
         op.count = uint8_t(indices);
         op.scope = node.scope;
         op.id = node.id;
@@ -489,14 +489,17 @@ class CRealCompiler {
       // A single index in a local is read by the store itself, unless a
       // call in the value comes between (the tree reads the index first).
       const size_t indices = target.children.size() - 1;
-      ok = target.kind == NODE_VARIABLE && target.fast == FAST_ELEMENT && indices >= 1 && indices <= 2;
-      const bool localIndex = ok && indices == 1 && target.children[1].kind == NODE_FIXED_VARIABLE &&
+      const bool scoped = target.fast == FAST_CONST_SCOPE;
+      ok = target.kind == NODE_VARIABLE && (target.fast == FAST_ELEMENT || scoped) && indices >= 1 && indices <= 2;
+      const bool localIndex = ok && !scoped && indices == 1 && target.children[1].kind == NODE_FIXED_VARIABLE &&
                               target.children[1].fast == FAST_LOCAL_VAR && !HoldsCall(value);
       for (size_t i = 1; ok && !localIndex && i < target.children.size(); ++i) ok = Emit(target.children[i]);
       ok = ok && (!arith || Emit(target)) && Emit(value);
       if (ok) {
         if (arith) Emit(arith, 1);
-        RRealOp& op = localIndex ? Emit(ROP_SET_ELEMENT_L, 1) : Emit(ROP_SET_ELEMENT, int32_t(indices) + 1);
+        RRealOp& op = localIndex ? Emit(ROP_SET_ELEMENT_L, 1)
+                                 : Emit(scoped ? ROP_SET_SCOPED_ELEMENT : ROP_SET_ELEMENT, int32_t(indices) + 1);
+        if (scoped) op.node = &n;
         op.count = uint8_t(indices);
         op.scope = target.scope;
         op.id = target.id;
@@ -520,10 +523,11 @@ class CRealCompiler {
   }
 
   // A built-in variable without an index, of self, other or a plain name
-  // (the scopes whose instance the code has at hand).
+  // (the scopes whose instance the code has at hand): in these scopes only
+  // built-in variables are left without a fast path. (Should any other id
+  // come here, the operation finds no built-in of it and gives way.)
   static bool BuiltinScalar(const RToken& node) {
-    return node.kind == NODE_FIXED_VARIABLE && node.fast == FAST_NONE && node.id >= 0 &&
-           node.id < kBuiltinIdLimit &&
+    return node.kind == NODE_FIXED_VARIABLE && node.fast == FAST_NONE &&
            (node.scope == SCOPE_SELF || node.scope == SCOPE_OTHER || node.scope == SCOPE_UNQUALIFIED);
   }
 

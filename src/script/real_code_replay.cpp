@@ -26,6 +26,7 @@ bool StackEffect(const RRealOp& op, int32_t& pops, int32_t& pushes) {
     case ROP_LOCAL_ADD_K:
     case ROP_ELEMENT_L: pops = 0; return true;
     case ROP_ELEMENT:
+    case ROP_SCOPED_ELEMENT:
     case ROP_CALL: pops = op.count; return true;
     case ROP_NEG:
     case ROP_NOT:

@@ -150,20 +150,21 @@ REAL_INLINE CInstance* BuiltinInstance(RCodeContext& context, const RRealOp& op)
   return b && b->writable && b->write && b->write(BuiltinInstance(context, op), 0, RValue(value));
 }
 
-// Reads a variable by its fixed scope; false when it is missing or not a
-// real.
-[[gnu::noinline]] bool ReadScoped(RCodeContext& context, const RRealOp& op, double& out) {
+// Reads a variable (an element of it) by its fixed scope; false when it is
+// missing or not a real.
+[[gnu::noinline]] bool ReadScoped(RCodeContext& context, const RRealOp& op, int32_t element, double& out) {
   RValue v;
-  if (!ScopeGetVariable(context, op.scope, op.id, 0, v) || !v.IsReal()) return false;
+  if (!ScopeGetVariable(context, op.scope, op.id, element, v) || !v.IsReal()) return false;
   out = v.real;
   return true;
 }
-// Writes a real to a variable by its fixed scope; false after the report
-// when it cannot be written (the assignment's value is its result all the
-// same, as on the tree).
-[[gnu::noinline]] bool WriteScoped(RCodeContext& context, const RRealOp& op, double value, RValue* result) {
+// Writes a real to a variable (an element of it) by its fixed scope; false
+// after the report when it cannot be written (the assignment's value is
+// its result all the same, as on the tree).
+[[gnu::noinline]] bool WriteScoped(RCodeContext& context, const RRealOp& op, int32_t element, double value,
+                                   RValue* result) {
   if (op.keep) result->SetReal(value);
-  if (ScopeSetVariable(context, op.scope, op.id, 0, RValue(value))) return true;
+  if (ScopeSetVariable(context, op.scope, op.id, element, RValue(value))) return true;
   RecordCodeError(*context.code, op.node->position, "Cannot assign to the variable");
   return false;
 }
@@ -292,7 +293,7 @@ int RunRealCode(RCodeContext& context, const CRealCode& code, RValue* result, do
       &&op_sub_set_element_l, &&op_mul_set_element_l, &&op_copy_element_l, &&op_inc_local_jump,
       &&op_step_statement, &&op_div_k, &&op_builtin, &&op_set_builtin,
       &&op_with, &&op_with_next, &&op_with_break, &&op_with_end, &&op_switch, &&op_globalvar,
-      &&op_scoped, &&op_set_scoped};
+      &&op_scoped, &&op_set_scoped, &&op_scoped_element, &&op_set_scoped_element};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == ROP_COUNT, "one label for each operation");
   // Without a step budget a step does nothing, so the steps go and a
   // statement only sets its guard; one whose fast path keeps missing keeps
@@ -363,8 +364,13 @@ dispatch:
     acc = real;
     REAL_NEXT();
   REAL_CASE(op_scoped, ROP_SCOPED)
-    if (!ReadScoped(context, *op, real)) goto miss;
+    if (!ReadScoped(context, *op, 0, real)) goto miss;
     *sp++ = acc;
+    acc = real;
+    REAL_NEXT();
+  REAL_CASE(op_scoped_element, ROP_SCOPED_ELEMENT)
+    if (!ElementIndex(op->count, acc, sp, element) || !ReadScoped(context, *op, element, real)) goto miss;
+    sp -= op->count - 1;
     acc = real;
     REAL_NEXT();
   REAL_CASE(op_element, ROP_ELEMENT) {
@@ -591,7 +597,14 @@ dispatch:
     acc = *--sp;
     REAL_NEXT();
   REAL_CASE(op_set_scoped, ROP_SET_SCOPED)
-    if (!WriteScoped(context, *op, acc, result)) return int(EStatus::Error);
+    if (!WriteScoped(context, *op, 0, acc, result)) return int(EStatus::Error);
+    acc = *--sp;
+    REAL_NEXT();
+  REAL_CASE(op_set_scoped_element, ROP_SET_SCOPED_ELEMENT)
+    // The value is the top, the indices lie below it.
+    if (!ElementIndex(op->count, sp[-1], sp - 1, element)) goto miss;
+    if (!WriteScoped(context, *op, element, acc, result)) return int(EStatus::Error);
+    sp -= op->count;
     acc = *--sp;
     REAL_NEXT();
   REAL_CASE(op_set_element, ROP_SET_ELEMENT) {

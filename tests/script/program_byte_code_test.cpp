@@ -107,7 +107,7 @@ const char* const kPrograms[] = {
 // Whether an operation leaves a value on top of the stack (pushes one or
 // replaces the top); such an operation names the node of that value.
 bool LeavesAValue(uint8_t op) {
-  if (op == ROP_BUILTIN || op == ROP_SCOPED) return true;
+  if (op == ROP_BUILTIN || op == ROP_SCOPED || op == ROP_SCOPED_ELEMENT) return true;
   if (op >= ROP_END && op <= ROP_SLOW_RETURN) return op == ROP_CALL_REAL;
   if (op >= ROP_UNLESS_LESS && op <= ROP_UNLESS_NOT_EQUAL_K) return false;
   if (op >= ROP_UNLESS_LESS_L && op <= ROP_UNLESS_NOT_EQUAL_LK) return false;
@@ -248,6 +248,18 @@ bool ReadSeven(CInstance*, int32_t, RValue& v) {
   return true;
 }
 bool ReadNothing(CInstance*, int32_t, RValue&) { return false; }
+// An array built-in of 10 elements; others cannot be read or written.
+RValue gSlots[10];
+bool ReadSlot(CInstance*, int32_t k, RValue& v) {
+  if (k < 0 || k >= 10) return false;
+  v = gSlots[k];
+  return true;
+}
+bool WriteSlot(CInstance*, int32_t k, const RValue& v) {
+  if (k < 0 || k >= 10) return false;
+  gSlots[k] = v;
+  return true;
+}
 
 // Reads and stores of built-in variables, which the byte code makes
 // through their handlers, and of variables by an object, an instance id,
@@ -260,6 +272,7 @@ TEST_F(ProgramByteCodeTest, BuiltinAndScopedVariablesAgreeWithTheTree) {
   RegisterBuiltinVariable("held", &ReadHeld, &WriteHeld, true);
   RegisterBuiltinVariable("seven", &ReadSeven, nullptr, false);
   RegisterBuiltinVariable("nothing", &ReadNothing, &WriteHeld, true);
+  RegisterBuiltinVariable("slots", &ReadSlot, &WriteSlot, true);
   const char* const programs[] = {
       "held = 3; held += 2; held *= seven; r = held - 1; if (held > 30) r += 100; return r",
       "held = 0; for (i = 0; i < 12; i += 1) { if (i == 10) held = \"s\" else held += i } return held",
@@ -287,6 +300,20 @@ TEST_F(ProgramByteCodeTest, BuiltinAndScopedVariablesAgreeWithTheTree) {
       "noone.v = 3",
       "r = 4; r = (1).v + noone.v",
       "for (i = 0; i < 12; i += 1) { if (i == 10) (1).v = \"s\" else (1).v = i; r = (1).v } return r",
+      "for (i = 0; i < 10; i += 1) slots[i] = i * 2; slots[3] += 1; slots[4] *= slots[3]; r = slots[4] - 1;"
+      " self.slots[5] = other.slots[4] + 1; return r * 100 + slots[5]",
+      "slots[2] = 1; slots[12] = 3",
+      "slots[2] = 1; r = slots[12]",
+      "slots[2] = 1; r = slots[-1]",
+      "slots[2] = 1; slots[0, 2] = 3; return slots[0, 2] + slots[2]",
+      "slots[2] = \"s\"; r = slots[2] + \"t\"; slots[2] += 1",
+      "slots[1] = 0; slots[1] += string_length(\"ab\"); slots[string_length(\"abc\")] = slots[1] + 1; return slots[3]",
+      "(1).v[2] = 4; r = (1).v[2] + (100003).v[2]; all.w[1, 2] = r; (1).w[1, 2] += 1; return (100001).w[1, 2]",
+      "(1).v[2] = 4; r = (2).v[2]",
+      "(1).v[2] = 4; r = (1).v[3]",
+      "noone.v[1] = 2",
+      "r = 0; (1).v[0] = 1; for (i = 0; i < 12; i += 1) { if (i == 10) (1).v[i] = \"s\" else (1).v[i] = i;"
+      " r += (1).v[i - 1 + 1] } return r",
   };
   bool seen[ROP_COUNT] = {};
   for (bool zero : {false, true}) {
@@ -297,12 +324,13 @@ TEST_F(ProgramByteCodeTest, BuiltinAndScopedVariablesAgreeWithTheTree) {
       ASSERT_TRUE(code.Compile() && code.Program()) << program;
       for (const RRealOp& op : code.Program()->ops) {
         seen[op.op] = true;
-        if (op.op == ROP_BUILTIN || op.op == ROP_SCOPED || op.op == ROP_SET_SCOPED)
+        if (op.op == ROP_BUILTIN || op.op == ROP_SCOPED || op.op == ROP_SET_SCOPED || op.op == ROP_SCOPED_ELEMENT ||
+            op.op == ROP_SET_SCOPED_ELEMENT)
           EXPECT_NE(op.node, nullptr) << program;
       }
     }
   }
-  for (int op : {ROP_BUILTIN, ROP_SET_BUILTIN, ROP_SCOPED, ROP_SET_SCOPED})
+  for (int op : {ROP_BUILTIN, ROP_SET_BUILTIN, ROP_SCOPED, ROP_SET_SCOPED, ROP_SCOPED_ELEMENT, ROP_SET_SCOPED_ELEMENT})
     EXPECT_TRUE(seen[op]) << "operation " << op << " never made";
 }
 
