@@ -197,8 +197,11 @@ TEST(FileNames, Parts) {
 
 TEST(FileDisk, DriveArguments) {
   EXPECT_GT(Real("disk_free"), 0);
-  EXPECT_EQ(Real("disk_free", {"c"}), Real("disk_free", {"C:\\"}));
+  // Both spellings name the same drive. The free space moves while other
+  // tests write, so the drive's size is what is compared.
+  EXPECT_GT(Real("disk_free", {"C:\\"}), 0);
   EXPECT_GT(Real("disk_size", {"c"}), 0);
+  EXPECT_EQ(Real("disk_size", {"c"}), Real("disk_size", {"C:\\"}));
   EXPECT_EQ(Real("disk_free", {"1"}), -1);
 }
 
