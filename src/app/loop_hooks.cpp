@@ -1,6 +1,7 @@
 #include "app/loop_hooks.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "graphics/display.h"
@@ -9,6 +10,7 @@
 #include "graphics/room_draw.h"
 #include "graphics/room_transitions.h"
 #include "graphics/screen_save.h"
+#include "input/input.h"
 #include "ui/splash_functions.h"
 #include "world/game_globals.h"
 #include "world/game_loop.h"
@@ -59,4 +61,15 @@ void InstallLoopHooks() {
   hooks.toggleFullScreen = [] { WindowSetFullScreen(!WindowState().fullScreen); };
   hooks.saveScreenshot = SaveScreen;
   hooks.showHelp = ShowGameInformation;
+  // The room mouse position (mouse_x, mouse_y): the cursor's point in the
+  // window through the window's scaling and the views drawn last.
+  SetWindowToRoom([](int wx, int wy, int& rx, int& ry) {
+    if (!GameWindowOpen()) return;
+    int cx, cy, cw, ch;
+    Window().GetClientRect(cx, cy, cw, ch);
+    double x, y;
+    WindowToRoom(cx + wx, cy + wy, x, y);
+    rx = int(std::nearbyint(x));
+    ry = int(std::nearbyint(y));
+  });
 }

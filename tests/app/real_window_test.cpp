@@ -330,6 +330,35 @@ TEST_F(RealWindow, AnUnfocusedGameFreezes) {
   EXPECT_EQ(run.Wait(20), 0);
 }
 
+// A click reaches the game's mouse event at the room position under the
+// pointer, in a window of the room's size and in one scaled to twice it.
+TEST_F(RealWindow, AClickReachesTheGameWhereThePointerIs) {
+  s_.File("objects/obj_ctl.json", R"({ "events": [
+    { "type": "mouse", "number": 53, "actions": [ { "code": "click.txt" } ] } ] })");
+  s_.File("objects/click.txt", "show_debug_message(string(mouse_x) + ' ' + string(mouse_y));");
+  ASSERT_NE(s_.Log("1"), "<pack failed>");
+  std::string log = s_.dir / "log.txt";
+  CRunner run({"--steps", "30000", "--log", log, game_}, s_.dir.Path());
+  Window w = x_.WaitForWindow("vqwin", 20);
+  ASSERT_NE(w, 0u);
+  auto logged = [&](const std::string& line) {
+    return CXDisplay::WaitUntil(10, [&] { return ReadText(log).find(line + "\n") != std::string::npos; });
+  };
+  x_.Click(w, 30, 70);
+  EXPECT_TRUE(logged("30 70")) << ReadText(log);
+  x_.Resize(w, 320, 240);
+  int x = 0, y = 0, width = 0, height = 0;
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] {
+    x_.Geometry(w, x, y, width, height);
+    return width == 320;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the game sees the new size
+  x_.Click(w, 200, 100);
+  EXPECT_TRUE(logged("100 50")) << ReadText(log);
+  x_.PressKey(w, XK_Escape);
+  EXPECT_EQ(run.Wait(20), 0);
+}
+
 // F4 makes the window cover the screen and back; a resized window shows
 // the room scaled to fit, centred, with the window colour beside it.
 TEST_F(RealWindow, FullScreenAndResizingKeepTheScalingRule) {

@@ -64,6 +64,20 @@ TEST(InputScenario, EventsByStep) {
             "8 close button\n");  // raised as the notification arrives, before step 9
 }
 
+// mouse_x and mouse_y are the room point under the cursor: through a view
+// that shows the room from (100, 50) at twice its size, and through each of
+// two ports side by side.
+TEST(InputScenario, TheMousePositionIsInTheRoomThroughTheViews) {
+  RScenario s;
+  InputLogger(s);
+  s.File("rooms/r0.json", R"({ "width": 1000, "height": 1000, "views_enabled": true, "views": [
+    { "xview": 100, "yview": 50, "wview": 160, "hview": 120, "xport": 0, "yport": 0, "wport": 320, "hport": 240 },
+    { "xview": 500, "yview": 500, "wview": 100, "hview": 240, "xport": 320, "yport": 0, "wport": 100, "hport": 240 } ],
+    "instances": [ { "object": "obj_log" } ] })");
+  WriteText(s.dir / "input.txt", "3 mouse_move 40 30\n3 click left\n4 mouse_move 330 20\n4 click left\n");
+  EXPECT_EQ(s.Log("5", "--input " + (s.dir / "input.txt")), "3 global press 120,65\n4 global press 510,520\n");
+}
+
 TEST(InputScenario, CloseAsEscapeAndARecordingReplays) {
   RScenario s;
   InputLogger(s, R"({ "key_esc_end": false })");

@@ -101,6 +101,22 @@ class CXDisplay {
     XSync(d_, False);
   }
 
+  // Moves the pointer to (cx, cy) inside the window and clicks the left
+  // button there, with the window focused.
+  void Click(Window w, int cx, int cy) {
+    Focus(w);
+    int x = 0, y = 0, width = 0, height = 0;
+    Geometry(w, x, y, width, height);
+    XTestFakeMotionEvent(d_, DefaultScreen(d_), x + cx, y + cy, CurrentTime);
+    XSync(d_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(d_, 1, True, CurrentTime);
+    XSync(d_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // held for a few steps
+    XTestFakeButtonEvent(d_, 1, False, CurrentTime);
+    XSync(d_, False);
+  }
+
   // Holds the keys down in order and lets them go in reverse, as a chord
   // such as Ctrl+Alt+P is pressed.
   void PressChord(Window w, std::initializer_list<KeySym> keys) {
