@@ -359,6 +359,22 @@ TEST_F(RealWindow, AClickReachesTheGameWhereThePointerIs) {
   EXPECT_EQ(run.Wait(20), 0);
 }
 
+// A game that hides the cursor shows none over its window; one that sets
+// a cursor shape shows it.
+TEST_F(RealWindow, TheCursorSettingHidesOrShowsThePointer) {
+  s_.File("project.json", R"({ "objects": ["obj_ctl"], "rooms": ["r0"], "settings": { "show_cursor": false } })");
+  s_.File("objects/key.txt", "window_set_cursor(cr_cross);");
+  ASSERT_NE(s_.Log("1"), "<pack failed>");
+  CRunner run({"--steps", "30000", game_}, s_.dir.Path());
+  Window w = x_.WaitForWindow("vqwin", 20);
+  ASSERT_NE(w, 0u);
+  EXPECT_TRUE(CXDisplay::WaitUntil(5, [&] { return !x_.CursorShownOver(w); }));
+  x_.PressKey(w, XK_a);
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] { return x_.CursorShownOver(w); }));
+  x_.PressKey(w, XK_Escape);
+  EXPECT_EQ(run.Wait(20), 0);
+}
+
 // F4 makes the window cover the screen and back; a resized window shows
 // the room scaled to fit, centred, with the window colour beside it.
 TEST_F(RealWindow, FullScreenAndResizingKeepTheScalingRule) {

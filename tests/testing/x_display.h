@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -115,6 +116,21 @@ class CXDisplay {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // held for a few steps
     XTestFakeButtonEvent(d_, 1, False, CurrentTime);
     XSync(d_, False);
+  }
+
+  // Whether the pointer, moved over the middle of the window, shows any
+  // pixel of a cursor there (a hidden cursor is a wholly clear one).
+  bool CursorShownOver(Window w) {
+    int x = 0, y = 0, width = 0, height = 0;
+    Geometry(w, x, y, width, height);
+    XTestFakeMotionEvent(d_, DefaultScreen(d_), x + width / 2, y + height / 2, CurrentTime);
+    XSync(d_, False);
+    XFixesCursorImage* image = XFixesGetCursorImage(d_);
+    if (image == nullptr) return false;
+    bool shown = false;
+    for (int i = 0; i < int(image->width) * int(image->height) && !shown; ++i) shown = (image->pixels[i] >> 24) != 0;
+    XFree(image);
+    return shown;
   }
 
   // Holds the keys down in order and lets them go in reverse, as a chord
