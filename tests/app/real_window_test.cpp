@@ -39,8 +39,11 @@ bool RealWindowsWanted() {
 // would make it headless are left out of its environment.
 class CRunner {
  public:
-  CRunner(const std::vector<std::string>& args, const std::string& dir) {
-    std::vector<std::string> env;
+  // `extraEnv`: more variables for the runner; `errors`: a file for its
+  // standard error (else the test's own).
+  CRunner(const std::vector<std::string>& args, const std::string& dir, const std::vector<std::string>& extraEnv = {},
+          const std::string& errors = "") {
+    std::vector<std::string> env = extraEnv;
     for (char** e = environ; *e != nullptr; ++e) {
       std::string v = *e;
       if (v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("VANTORQ_HEADLESS=", 0) == 0) continue;
@@ -60,6 +63,10 @@ class CRunner {
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       int null = ::open("/dev/null", O_WRONLY);
       if (null < 0 || ::dup2(null, 1) < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+      if (!errors.empty()) {
+        int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+      }
       ::execve(exe.c_str(), argv.data(), envp.data());
       ::_exit(127);
     }
@@ -174,6 +181,18 @@ TEST_F(RealWindow, AFrameInTheWindowIsTheHeadlessFrame) {
   ASSERT_EQ(a.Width(), 160);
   EXPECT_EQ(a.Pixel(40, 40), kGreen);
   EXPECT_EQ(DifferentPixels(a, b), 0);
+}
+
+// Where the system's GL is older than the drawing needs, the player is told
+// so and the game does not start.
+TEST_F(RealWindow, TooOldAGraphicsDriverIsReported) {
+  std::string errors = s_.dir / "errors.txt";
+  CRunner run({"--steps", "30", game_}, s_.dir.Path(), {"MESA_GL_VERSION_OVERRIDE=2.1"}, errors);
+  EXPECT_EQ(run.Wait(60), 1);
+  EXPECT_NE(ReadText(errors).find("Failed to initialize drawing surfaces. Please check that your graphics card meets "
+                                  "the minimum requirements"),
+            std::string::npos)
+      << ReadText(errors);
 }
 
 // Keys reach the game as key events; F9 saves the frame on the screen;
