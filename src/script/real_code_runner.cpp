@@ -125,23 +125,26 @@ REAL_INLINE RValue* IndexedSlot(RCodeContext& context, const RRealOp& op) {
 }
 
 // The handlers of a built-in variable operation's variable, or null when
-// the operation must miss: its plain name is a declared global (which the
-// tree reads instead) or the id has no entry.
+// the id has no entry. (A built-in's plain name is never a declared global:
+// globalvar refuses built-in names.)
 REAL_INLINE const RBuiltinVariable* BuiltinOf(const RRealOp& op) {
-  if (op.scope == SCOPE_UNQUALIFIED && IsDeclaredGlobal(op.id)) return nullptr;
   const std::vector<RBuiltinVariable>& builtins = ScriptState().builtinVariables;
   return size_t(op.id) < builtins.size() ? &builtins[size_t(op.id)] : nullptr;
 }
 REAL_INLINE CInstance* BuiltinInstance(RCodeContext& context, const RRealOp& op) {
   return op.scope == SCOPE_OTHER ? context.other : context.self;
 }
+// The real a read gave; false when the read failed or gave a string.
+REAL_INLINE bool RealRead(bool read, const RValue& v, double& out) {
+  if (!read || !v.IsReal()) return false;
+  out = v.real;
+  return true;
+}
 // Reads a built-in variable; false when it is missing or not a real.
 [[gnu::noinline]] bool ReadBuiltin(RCodeContext& context, const RRealOp& op, double& out) {
   const RBuiltinVariable* const b = BuiltinOf(op);
   RValue v;
-  if (!b || !b->read || !b->read(BuiltinInstance(context, op), 0, v) || !v.IsReal()) return false;
-  out = v.real;
-  return true;
+  return RealRead(b && b->read && b->read(BuiltinInstance(context, op), 0, v), v, out);
 }
 // Writes a real to a built-in variable; false when it cannot be written,
 // which the tree then reports.
@@ -154,9 +157,7 @@ REAL_INLINE CInstance* BuiltinInstance(RCodeContext& context, const RRealOp& op)
 // missing or not a real.
 [[gnu::noinline]] bool ReadScoped(RCodeContext& context, const RRealOp& op, int32_t element, double& out) {
   RValue v;
-  if (!ScopeGetVariable(context, op.scope, op.id, element, v) || !v.IsReal()) return false;
-  out = v.real;
-  return true;
+  return RealRead(ScopeGetVariable(context, op.scope, op.id, element, v), v, out);
 }
 // Writes a real to a variable (an element of it) by its fixed scope; false
 // after the report when it cannot be written (the assignment's value is
