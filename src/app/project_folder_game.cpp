@@ -14,8 +14,9 @@ bool IsProjectFolder(const std::string& path) {
 
 std::string GameNameOf(const std::string& path) {
   fs::path p = fs::path(path).lexically_normal();
-  if (!p.has_filename()) p = p.parent_path();  // "brickfall/"
+  // "." and ".." are named by the folder they stand for.
   if (p.filename() == "." || p.filename() == "..") p = fs::absolute(p).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();  // "brickfall/"
   return p.stem().string();
 }
 

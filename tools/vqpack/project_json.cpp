@@ -200,6 +200,20 @@ class CDuplicateKeys {
     std::set<std::string> keys;
   };
 
+ public:
+  // The field of the value being read, which the parser has not handed
+  // over yet (a number it cannot hold).
+  Where Reading() const {
+    Where w{file_, ""};
+    for (size_t i = 0; i < levels_.size(); ++i) {
+      const Level& l = levels_[i];
+      // The innermost array has not counted the value yet.
+      w = l.array ? w.At(i + 1 == levels_.size() ? l.count : l.count - 1) : w.At(l.key);
+    }
+    return w;
+  }
+
+ private:
   void Element() {
     if (!levels_.empty() && levels_.back().array) ++levels_.back().count;
   }
@@ -216,8 +230,8 @@ class CDuplicateKeys {
 }  // namespace
 
 json ParseJson(const std::vector<uint8_t>& bytes, const std::string& file) {
+  CDuplicateKeys duplicates(file);
   try {
-    CDuplicateKeys duplicates(file);
     return json::parse(bytes.begin(), bytes.end(),
                        [&duplicates](int depth, json::parse_event_t event, json& parsed) {
                          return duplicates(depth, event, parsed);
@@ -234,6 +248,10 @@ json ParseJson(const std::vector<uint8_t>& bytes, const std::string& file) {
     if (cut != std::string::npos) cut = what.find(": ", cut);
     if (cut != std::string::npos) what = what.substr(cut + 2);
     throw ProjectError(file, "line " + std::to_string(line) + " column " + std::to_string(col), "bad JSON: " + what);
+  } catch (const json::out_of_range&) {
+    // A number past what a double holds (1e400): the parser stops inside
+    // the value, so the field is the one being read.
+    duplicates.Reading().Fail("a number too large for any field");
   }
 }
 
