@@ -1,5 +1,6 @@
 #include "gamedata/game_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -8,12 +9,39 @@
 #include "gamedata/scrambling.h"
 #include "platform/files.h"
 
+namespace {
+
+enum class EGridSearch { Found, None, ShortRead };
+
+// Walks the search grid of a file `size` bytes long, reading the four bytes
+// at each position through `read4`: where the magic number ends, or why the
+// walk stopped.
+template <typename ReadFour>
+EGridSearch WalkGameGrid(size_t size, ReadFour read4, size_t& behind) {
+  for (size_t pos = kSearchStart; pos <= size; pos += kSearchStep) {
+    uint8_t b[4];
+    if (size - pos < 4 || !read4(pos, b)) return EGridSearch::ShortRead;
+    const int32_t v = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    if (v == kGameMagic) {
+      behind = pos + 4;
+      return EGridSearch::Found;
+    }
+  }
+  return EGridSearch::None;
+}
+
+}  // namespace
+
 int64_t FindGameBlock(const std::vector<uint8_t>& bytes) {
-  for (size_t pos = kSearchStart; pos <= bytes.size(); pos += kSearchStep) {
-    if (bytes.size() - pos < 4) throw StreamError("Stream read error");
-    int32_t v = int32_t(uint32_t(bytes[pos]) | uint32_t(bytes[pos + 1]) << 8 | uint32_t(bytes[pos + 2]) << 16 |
-                        uint32_t(bytes[pos + 3]) << 24);
-    if (v == kGameMagic) return int64_t(pos + 4);
+  size_t behind = 0;
+  auto read4 = [&bytes](size_t pos, uint8_t* b) {
+    std::copy_n(bytes.begin() + std::ptrdiff_t(pos), 4, b);
+    return true;
+  };
+  switch (WalkGameGrid(bytes.size(), read4, behind)) {
+    case EGridSearch::Found: return int64_t(behind);
+    case EGridSearch::ShortRead: throw StreamError("Stream read error");
+    case EGridSearch::None: break;
   }
   return -1;
 }
@@ -24,18 +52,14 @@ bool FileHoldsGameBlock(const std::string& path) {
   in.open(path, std::ios::binary);
   if (!in) return false;
   in.seekg(0, std::ios::end);
-  std::streamoff end = in.tellg();
+  const std::streamoff end = in.tellg();
   if (end < 0) return false;
-  size_t size = size_t(end);
-  for (size_t pos = kSearchStart; pos <= size; pos += kSearchStep) {
-    if (size - pos < 4) return false;
-    uint8_t b[4];
+  size_t behind = 0;
+  auto read4 = [&in](size_t pos, uint8_t* b) {
     in.seekg(std::streamoff(pos));
-    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-    int32_t v = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-    if (v == kGameMagic) return true;
-  }
-  return false;
+    return bool(in.read(reinterpret_cast<char*>(b), 4));
+  };
+  return WalkGameGrid(size_t(end), read4, behind) == EGridSearch::Found;
 }
 
 namespace {
