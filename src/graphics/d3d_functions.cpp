@@ -6,6 +6,7 @@
 #include "graphics/d3d_shapes.h"
 #include "graphics/d3d_state.h"
 #include "graphics/draw.h"
+#include "graphics/handler_args.h"
 #include "graphics/matrix.h"
 #include "graphics/renderer.h"
 
@@ -13,10 +14,7 @@ using platform::RVertex3D;
 
 namespace {
 
-int32_t I(const RValue* a, int n) { return RoundToInt32(a[n].real); }
-double D(const RValue* a, int n) { return a[n].real; }
-bool B(const RValue* a, int n) { return IsTrue(a[n]); }
-void Ret(RValue& r, bool v) { r.SetReal(v ? 1 : 0); }
+using namespace handler_args;
 
 // --- modes ---------------------------------------------------------------------------------
 

@@ -5,15 +5,14 @@
 #include "graphics/d3d_functions.h"
 #include "graphics/d3d_model_file.h"
 #include "graphics/d3d_models.h"
+#include "graphics/handler_args.h"
 #include "library/game_writes.h"
 #include "platform/files.h"
 #include "platform/game_paths.h"
 
 namespace {
 
-int32_t I(const RValue* a, int n) { return RoundToInt32(a[n].real); }
-double D(const RValue* a, int n) { return a[n].real; }
-void Ret(RValue& r, bool v) { r.SetReal(v ? 1 : 0); }
+using namespace handler_args;
 
 VQ_HANDLER(F_ModelCreate) { result.SetReal(ModelCreate()); }
 VQ_HANDLER(F_ModelDestroy) { ModelDestroy(I(args, 0)); }

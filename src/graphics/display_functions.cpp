@@ -4,6 +4,7 @@
 #include "graphics/d3d_functions.h"
 #include "graphics/display.h"
 #include "graphics/draw_functions.h"
+#include "graphics/handler_args.h"
 #include "graphics/renderer.h"
 #include "graphics/screen_save.h"
 #include "platform/dialogs.h"
@@ -12,11 +13,7 @@
 
 namespace {
 
-int32_t I(const RValue* a, int n) { return RoundToInt32(a[n].real); }
-double D(const RValue* a, int n) { return a[n].real; }
-bool B(const RValue* a, int n) { return IsTrue(a[n]); }
-void Ret(RValue& r, double v) { r.SetReal(v); }
-void Ret(RValue& r, bool v) { r.SetReal(v ? 1 : 0); }
+using namespace handler_args;
 
 VQ_HANDLER(F_DisplayGetWidth) { Ret(result, double(CurrentDisplayMode().width)); }
 VQ_HANDLER(F_DisplayGetHeight) { Ret(result, double(CurrentDisplayMode().height)); }

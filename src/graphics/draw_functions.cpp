@@ -8,6 +8,7 @@
 #include "gamedata/sprite.h"
 #include "graphics/display.h"
 #include "graphics/draw.h"
+#include "graphics/handler_args.h"
 #include "graphics/renderer.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/surfaces.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-int32_t I(const RValue* a, int n) { return RoundToInt32(a[n].real); }
-double D(const RValue* a, int n) { return a[n].real; }
-bool B(const RValue* a, int n) { return IsTrue(a[n]); }
-void Ret(RValue& r, double v) { r.SetReal(v); }
-void Ret(RValue& r, bool v) { r.SetReal(v ? 1 : 0); }
+using namespace handler_args;
 double Rad(double deg) { return deg * M_PI / 180.0; }
 
 // --- colour and state ------------------------------------------------------------------
