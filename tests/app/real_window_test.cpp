@@ -22,6 +22,7 @@
 #include "base/picture_codec.h"
 #include "platform/files.h"
 #include "testing/scenario.h"
+#include "testing/sound_fixture.h"
 #include "testing/x_display.h"
 
 extern char** environ;
@@ -44,10 +45,12 @@ class CRunner {
   CRunner(const std::vector<std::string>& args, const std::string& dir, const std::vector<std::string>& extraEnv = {},
           const std::string& errors = "") {
     std::vector<std::string> env = extraEnv;
+    std::vector<std::string> dropped = {"SDL_VIDEODRIVER=", "VANTORQ_HEADLESS="};
+    for (const std::string& v : extraEnv) dropped.push_back(v.substr(0, v.find('=') + 1));
     for (char** e = environ; *e != nullptr; ++e) {
       std::string v = *e;
-      if (v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("VANTORQ_HEADLESS=", 0) == 0) continue;
-      env.push_back(v);
+      if (std::none_of(dropped.begin(), dropped.end(), [&](const std::string& d) { return v.rfind(d, 0) == 0; }))
+        env.push_back(v);
     }
     std::vector<char*> argv, envp;
     std::string exe = VQ_VANTORQ;
@@ -193,6 +196,40 @@ TEST_F(RealWindow, TooOldAGraphicsDriverIsReported) {
                                   "the minimum requirements"),
             std::string::npos)
       << ReadText(errors);
+}
+
+// The game's sound reaches the sound device: SDL's disk driver stands in
+// for a sound card and writes what it is given (32-bit float stereo).
+TEST_F(RealWindow, TheGameSoundReachesTheSoundDevice) {
+  std::vector<uint8_t> tone = sndtest::ToneWave(440, 2.0, 0.5);
+  s_.File("project.json", R"({ "sounds": ["snd_tone"], "objects": ["obj_ctl"], "rooms": ["r0"] })");
+  s_.File("sounds/snd_tone.wav", std::string(tone.begin(), tone.end()));
+  s_.File("sounds/snd_tone.json", R"({ "data": "snd_tone.wav" })");
+  s_.File("objects/obj_ctl.json", R"({ "events": [ { "type": "create", "actions": [ { "code": "play.txt" } ] } ] })");
+  s_.File("objects/play.txt", "sound_play(snd_tone);");
+  ASSERT_NE(s_.Log("1"), "<pack failed>");
+  std::string device = s_.dir / "device.raw";
+  CRunner run({"--steps", "3000", game_}, s_.dir.Path(),
+              {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + device});
+  Window w = x_.WaitForWindow("vqwin", 20);
+  ASSERT_NE(w, 0u);
+  // Half a second of the device's output, then its loudest sample.
+  const size_t half = size_t(sndtest::kRate) / 2 * 2 * sizeof(float);
+  std::string written;
+  EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] {
+    written = ReadText(device);
+    return written.size() >= half;
+  }));
+  float loudest = 0;
+  for (size_t at = 0; at + sizeof(float) <= written.size(); at += sizeof(float)) {
+    float v;
+    std::memcpy(&v, written.data() + at, sizeof v);
+    loudest = std::max(loudest, std::fabs(v));
+  }
+  EXPECT_GT(loudest, 0.3f);  // the tone's amplitude is 0.5
+  EXPECT_LE(loudest, 0.51f);
+  x_.PressKey(w, XK_Escape);
+  EXPECT_EQ(run.Wait(20), 0);
 }
 
 // Keys reach the game as key events; F9 saves the frame on the screen;

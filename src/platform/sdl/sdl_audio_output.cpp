@@ -14,8 +14,8 @@ namespace {
 // The one audio device of the process, opened at the first start and kept
 // to the end: closing it makes SDL let the device drain for two buffers
 // (about 46 ms) on top of the pull under way, a wait the player would feel
-// at every game end, restart and load. Paused, it plays nothing and holds
-// no game object; the system closes it with the process.
+// as the game ends. Paused, it plays nothing and holds no game object; the
+// system closes it with the process.
 struct RSharedDevice {
   SDL_AudioDeviceID id = 0;
   std::atomic<IAudioSource*> source{nullptr};
