@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/byte_stream.h"
+#include "base/wrapping_int.h"
 #include "gamedata/sprite.h"
 
 namespace {
@@ -57,8 +58,8 @@ int CFont::CharAdvance(int c) const {
 }
 
 int CFont::LineWidth(const std::string& text) const {
-  int w = 0;
-  for (unsigned char ch : text) w += CharAdvance(ch);
+  int32_t w = 0;
+  for (unsigned char ch : text) w = WrapAdd32(w, CharAdvance(ch));
   return w;
 }
 
@@ -89,7 +90,7 @@ void CFont::CreateFromSprite(int32_t index, const CSprite& s, int f, bool propor
     g.y = t;
     g.width = r - l + 1;
     g.height = s.Height();
-    g.advance = r - l + separation;
+    g.advance = WrapAdd32(r - l, separation);
     g.offset = -l;
   }
 }

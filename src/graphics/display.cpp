@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/picture_codec.h"
+#include "base/wrapping_int.h"
 #include "graphics/d3d_models.h"
 #include "graphics/d3d_state.h"
 #include "graphics/draw.h"
@@ -173,7 +174,7 @@ void SetMouseRegion(double x, double y) {
   int cx, cy, cw, ch, dx, dy;
   Window().GetClientRect(cx, cy, cw, ch);
   RegionToClient(x, y, cw, ch, Graphics().window.regionWidth, Graphics().window.regionHeight, Graphics().window.regionScale, dx, dy);
-  Window().SetMouse(cx + dx, cy + dy);
+  Window().SetMouse(WrapAdd32(cx, dx), WrapAdd32(cy, dy));
 }
 
 // --- window operations --------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The display, window and screen functions.
 #include <cmath>
 
+#include "base/wrapping_int.h"
 #include "graphics/d3d_functions.h"
 #include "graphics/display.h"
 #include "graphics/draw_functions.h"
@@ -132,7 +133,7 @@ VQ_HANDLER(F_WindowMouseGetY) {
 VQ_HANDLER(F_WindowMouseSet) {
   int cx, cy, cw, ch;
   Client(cx, cy, cw, ch);
-  Window().SetMouse(cx + I(args, 0), cy + I(args, 1));
+  Window().SetMouse(WrapAdd32(cx, I(args, 0)), WrapAdd32(cy, I(args, 1)));
 }
 
 void ViewMouse(int view, double& x, double& y) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/wrapping_int.h"
 #include "gamedata/font.h"
 #include "gamedata/game_data.h"
 #include "gamedata/sprite.h"
@@ -79,10 +80,10 @@ void DrawLines(double x, double y, const std::string& text, double sep, double w
       int p = 0;
       for (unsigned char ch : line) {
         int adv = f.CharAdvance(ch);
-        double f0 = L ? double(p) / L : 0, f1 = L ? double(p + adv) / L : 0;
+        double f0 = L ? double(p) / L : 0, f1 = L ? double(WrapAdd32(p, adv)) / L : 0;
         DrawGlyphAt(f, ch, px + f.glyphs[ch].offset, y, 1, 1, 0, colour, alpha, grad, f0, f1);
         px += adv;
-        p += adv;
+        p = WrapAdd32(p, adv);
       }
       y += sep;
     }
@@ -107,11 +108,11 @@ void DrawLines(double x, double y, const std::string& text, double sep, double w
     for (unsigned char ch : line) {
       int adv = f.CharAdvance(ch);
       double off = f.glyphs[ch].offset;
-      double f0 = L ? double(p) / L : 0, f1 = L ? double(p + adv) / L : 0;
+      double f0 = L ? double(p) / L : 0, f1 = L ? double(WrapAdd32(p, adv)) / L : 0;
       DrawGlyphAt(f, ch, px + off * c * xs, py - off * s * xs, xs, ys, angle, colour, alpha, grad, f0, f1);
       px += adv * c * xs;
       py -= adv * s * xs;
-      p += adv;
+      p = WrapAdd32(p, adv);
     }
     x += a;
     y += b;
@@ -176,7 +177,7 @@ std::vector<std::string> SplitText(const CFont& font, const std::string& text, d
       while (font.LineWidth(line) < w && at < piece.size()) {
         size_t wl = WordLength(piece, at);
         std::string word = piece.substr(at, wl);
-        if (font.LineWidth(line) + font.LineWidth(word) > w) break;
+        if (WrapAdd32(font.LineWidth(line), font.LineWidth(word)) > w) break;
         line += word;
         at += wl;
       }

@@ -16,7 +16,7 @@ constexpr int64_t kDayMs = 86400000;
 constexpr int64_t kUnixEpochOffset = 25569;
 // Values beyond this many days are far outside every valid date; they are
 // clamped before splitting so that the millisecond count cannot overflow.
-constexpr double kMaxDays = 1e12;
+constexpr double kMaxDays = 1e11;  // (times 86,400,000 ms a day, below 2^63)
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 

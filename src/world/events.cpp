@@ -1,5 +1,6 @@
 #include "world/events.h"
 
+#include "base/wrapping_int.h"
 #include "gamedata/game_data.h"
 #include "gamedata/object.h"
 #include "gamedata/time_line.h"
@@ -256,7 +257,7 @@ void F_event_perform_object(CInstance* self, CInstance* other, int, RValue&, RVa
 }
 
 void F_event_user(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
-  PerformEventFor(self, other, ev_other, Arg(args[0]) + 10);
+  PerformEventFor(self, other, ev_other, WrapAdd32(Arg(args[0]), 10));
 }
 
 void F_event_inherited(CInstance* self, CInstance* other, int, RValue&, RValue*) {

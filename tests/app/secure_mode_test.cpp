@@ -2,7 +2,8 @@
 // refusals must hold a case for every function registered as writing
 // files, and a sweep over the whole function registry finds any function
 // that writes outside the working directory in secure mode, or asks the
-// guard without being registered as writing.
+// guard without being registered as writing. A second sweep calls every
+// function with hostile arguments in the same game.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -350,6 +351,61 @@ TEST(SecureModeGame, WritesNothingOutsideItsWorkingDirectory) {
         "In secure mode you cannot export a file to a location.", "In secure mode you cannot save screen to file ",
         "In secure mode you cannot save surface to file ", "In secure mode you cannot save game to file "})
     EXPECT_NE(log.find(refusal), std::string::npos) << refusal;
+}
+
+}  // namespace
+
+namespace {
+
+// Every registered function, called with hostile arguments in the running
+// game (in secure mode, so nothing is written outside): not-a-number, huge
+// and negative numbers, empty, long and odd strings. Each must return: an
+// error report is fine, a crash or a sanitizer report is not.
+TEST_F(SecureModeWrites, EveryFunctionSurvivesHostileArguments) {
+  // These take as long as their numbers say, as the games expect: a sleep
+  // of 10^12 ms, a move of 10^12 pixels looking for a contact.
+  const std::set<std::string> asLongAsAsked = {"sleep", "action_move_contact", "move_contact_solid",
+                                               "move_contact_all"};
+  const std::string longText(100000, 'x');
+  const std::vector<RValue> values = {RValue(std::nan("")), RValue(-1.0),          RValue(1e12),
+                                      RValue(-1e300),         RValue(2147483647.0),  RValue(-2147483648.0),
+                                      RValue(""),             RValue(longText),      RValue("%s%n\\..\\x"),
+                                      RValue(0.5)};
+  auto calls = [&](int32_t id) {
+    int argc = BuiltinArgumentCount(id);
+    std::vector<std::vector<RValue>> all;
+    for (int count : argc >= 0 ? std::vector<int>{argc} : std::vector<int>{0, 1, 3, 5}) {
+      for (const RValue& v : values) all.emplace_back(size_t(count), v);
+      std::vector<RValue> mixed;
+      for (int k = 0; k < count; ++k) mixed.push_back(k % 2 ? RValue(1e12) : RValue(""));
+      all.push_back(mixed);
+    }
+    return all;
+  };
+  SetInputCanArrive([] { return false; });  // keyboard_wait and mouse_wait return at once
+  std::string crashed, waited;
+  for (int32_t id = 0; id < BuiltinFunctionCount(); ++id) {
+    const std::string& name = BuiltinFunctionName(id);
+    if (asLongAsAsked.count(name)) continue;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::alarm(5);
+      for (const auto& args : calls(id)) CallRegistered(name, args, self_);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) waited += name + " ";
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      crashed += name + "(" + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ") ";
+  }
+  SetInputCanArrive(nullptr);
+  EXPECT_EQ(crashed, "");
+  EXPECT_EQ(waited, "");
 }
 
 }  // namespace

@@ -115,4 +115,13 @@ TEST_F(FontTest, SpriteFontsAndTheFontList) {
       {"font_delete", {double(id)}, "Trying to delete non-existing font."},
   };
   for (const Err& e : errors) EXPECT_EQ(Call(e.fn, e.args).error, e.message) << e.fn;
+
+  // A separation as large as a game can give wraps as the stored 32-bit
+  // metrics do, and text still lays out and draws.
+  int wide = int(Call("font_add_sprite", {double(spr), 65.0, 1.0, 2147483647.0}).value.real);
+  ASSERT_NE(data.fonts.Get(wide), nullptr);
+  EXPECT_EQ(data.fonts.Get(wide)->CharAdvance('A'), INT32_MIN + 8);  // 9 + (2^31 - 1)
+  Call("draw_set_font", {double(wide)});
+  EXPECT_EQ(Call("string_width", {"ABBA"}).error, "");
+  EXPECT_EQ(Call("draw_text_ext", {0.0, 0.0, "AB BA AB", -1.0, 50.0}).error, "");
 }

@@ -71,6 +71,12 @@ TEST(DateFunctions, PartsAndWeeks) {
       {"date_date_of", -1.25, -1}, {"date_time_of", -1.25, -0.25}, {"date_date_of", 10.9, 10},
   };
   for (const RCase& c : cases) EXPECT_DOUBLE_EQ(Real(c.fn, {c.date}), c.want) << c.fn << " " << c.date;
+  // Dates far past any calendar are taken at a bound (some 270 million
+  // years out) that their milliseconds still fit in.
+  EXPECT_EQ(Real("date_get_year", {1e12}), Real("date_get_year", {1e11}));
+  EXPECT_GT(Real("date_get_year", {1e12}), 2.7e8);
+  EXPECT_EQ(Real("date_get_second", {-1e300}), Real("date_get_second", {-1e11}));
+  EXPECT_LT(Real("date_get_year", {-1e300}), -2.7e8);
 }
 
 TEST(DateFunctions, IncrementsSpansAndComparisons) {
