@@ -395,6 +395,10 @@ TEST_F(SecureModeWrites, EveryFunctionSurvivesHostileArguments) {
       ::dup2(null, 2);
       ::alarm(5);
       for (const auto& args : calls(id)) CallRegistered(name, args, self_);
+      // Once more in 3D mode, drawing on a surface.
+      CallRegistered("d3d_start", {}, self_);
+      CallRegistered("surface_set_target", {RValue(0.0)}, self_);
+      for (const auto& args : calls(id)) CallRegistered(name, args, self_);
       ::_exit(0);
     }
     int status = 0;
