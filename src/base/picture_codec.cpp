@@ -48,7 +48,24 @@ namespace {
 // before the decoder allocates for it.
 constexpr uint64_t kMaxPicturePixels = uint64_t(1) << 26;
 
+// Whether every chunk of a PNG file holds the bytes its length claims:
+// the decoder would otherwise make room for a claimed gigabyte of image
+// data before finding that the file has none of it.
+bool PngChunksFit(const uint8_t* data, size_t n) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n < 8 || std::memcmp(data, kSignature, 8) != 0) return true;  // not a PNG file
+  for (size_t at = 8; at + 8 <= n;) {
+    const uint64_t length = uint64_t(data[at]) << 24 | uint64_t(data[at + 1]) << 16 | uint64_t(data[at + 2]) << 8 |
+                            uint64_t(data[at + 3]);
+    if (length > n - at - 8) return false;
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+    at += 8 + size_t(length) + 4;  // length, type, data, check sum
+  }
+  return true;
+}
+
 bool SizeAcceptable(const uint8_t* data, size_t n, uint64_t frames) {
+  if (!PngChunksFit(data, n)) return false;
   int w = 0, h = 0, comp = 0;
   // A header the size probe cannot read is left to the decoder to judge.
   if (!stbi_info_from_memory(data, int(n), &w, &h, &comp)) return true;

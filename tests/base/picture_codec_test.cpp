@@ -30,3 +30,22 @@ TEST(PictureCodec, DamagedGifsAreRefused) {
   EXPECT_FALSE(DecodeGifFrames(gif.data(), gif.size(), 0, frames));
   EXPECT_TRUE(frames.empty());
 }
+
+// A PNG chunk that claims more bytes than the file holds is refused before
+// the decoder makes room for them; the same file with its true length reads.
+TEST(PictureCodec, APngChunkLongerThanItsFileIsRefused) {
+  TBitmap32 picture(8, 6);
+  for (uint32_t& p : picture.PixelVector()) p = 0xFF336699u;
+  std::vector<uint8_t> png = EncodePNG(picture);
+  TBitmap32 read;
+  ASSERT_TRUE(DecodePicture(png.data(), png.size(), read));
+  EXPECT_EQ(read.Pixel(7, 5), 0xFF336699u);
+  // The chunks after the signature: IHDR (13 bytes of data), then IDAT.
+  const size_t idat = 8 + 4 + 4 + 13 + 4;
+  ASSERT_EQ(std::string(png.begin() + long(idat) + 4, png.begin() + long(idat) + 8), "IDAT");
+  for (uint32_t claimed : {0x7FFFFFFFu, 0x40000000u, uint32_t(png.size())}) {
+    std::vector<uint8_t> bad = png;
+    for (int i = 0; i < 4; ++i) bad[idat + size_t(i)] = uint8_t(claimed >> (24 - 8 * i));
+    EXPECT_FALSE(DecodePicture(bad.data(), bad.size(), read)) << claimed;
+  }
+}
