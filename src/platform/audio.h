@@ -67,6 +67,7 @@ bool DecodeSound(const uint8_t* data, size_t n, RPcm& out);
 bool DecodeWave(const uint8_t* data, size_t n, RPcm& out);
 bool DecodeMp3(const uint8_t* data, size_t n, RPcm& out);
 bool DecodeFlac(const uint8_t* data, size_t n, RPcm& out);
+bool DecodeVorbis(const uint8_t* data, size_t n, RPcm& out);
 
 // A standard MIDI file played through the General MIDI bank.
 class IMidiRenderer {

@@ -1,27 +1,10 @@
-// Sound file decoders: wave files of our own reading, Ogg Vorbis through the
-// public-domain single-file decoder; MP3 and FLAC in their own files.
-#include <cstdlib>
+// Sound file decoders: wave files of our own reading; Ogg Vorbis, MP3 and
+// FLAC in their own files.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/audio.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-variable"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wtype-limits"
-#pragma GCC diagnostic ignored "-Wmisleading-indentation"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#define STB_VORBIS_NO_STDIO
-#define STB_VORBIS_NO_PUSHDATA_API
-#include "stb/stb_vorbis.h"
-#pragma GCC diagnostic pop
 
 namespace platform {
 
@@ -31,23 +14,6 @@ uint32_t LE(const uint8_t* p, int bytes) {
   uint32_t v = 0;
   for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
   return v;
-}
-
-bool DecodeVorbis(const uint8_t* data, size_t n, RPcm& out) {
-  if (n > size_t(INT32_MAX)) return false;
-  int channels = 0, rate = 0;
-  short* pcm = nullptr;
-  int frames = stb_vorbis_decode_memory(data, int(n), &channels, &rate, &pcm);
-  if (frames < 0 || !pcm || channels <= 0 || rate <= 0) {
-    std::free(pcm);
-    return false;
-  }
-  out.rate = rate;
-  out.channels = channels;
-  out.samples.resize(size_t(frames) * size_t(channels));
-  for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = float(pcm[i]) / 32768.0f;
-  std::free(pcm);
-  return true;
 }
 
 }  // namespace
