@@ -355,7 +355,16 @@ EStatus ExecuteAssignment(RCodeContext& context, const RToken& node, RValue& res
     const RValue* value = CompoundValue(context, valueNode, scratch);
     if (!value) return EStatus::Error;
     if (RValue* slot = FastLookup(context, target)) {
-      if (!Binary(context, CompoundOperator(op), valueNode.position, *slot, *value)) return EStatus::Error;
+      // The result holding the variable's own string (the last statement
+      // was this one, in a loop) would make every append copy the whole
+      // string; it lets go meanwhile, and an operator that fails leaves
+      // the variable, and so the result, as they were.
+      const bool shared = result.body != nullptr && result.body == slot->body;
+      if (shared) result.Clear();
+      if (!Binary(context, CompoundOperator(op), valueNode.position, *slot, *value)) {
+        if (shared) result = *slot;
+        return EStatus::Error;
+      }
       result = *slot;
       return EStatus::Normal;
     }

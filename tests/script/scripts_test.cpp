@@ -119,6 +119,10 @@ TEST_F(ScriptTest, ExecuteString) {
       {"t = \"a\"; return execute_string(\"q = 4; u = t + 1;\")", 4, ""},
       {"t = \"a\"; return execute_string(\"q = 's'; u[2] = t + 1;\")", 0, "s"},
       {"return execute_string(\"q = 4; q += 1; u = q / 0;\")", 5, ""},
+      // An append that fails after ones that held the string: the string
+      // as the last append left it.
+      {"return execute_string(\"s = 'a'; s += 'b'; s += 'c'; s += 1;\")", 0, "abc"},
+      {"return execute_string(\"var s; s = 'a'; repeat (3) s += 'b'; s -= 'c';\")", 0, "abbb"},
   };
   for (const auto& c : cases) {
     r = Run(c.code);
