@@ -79,7 +79,10 @@ std::string Check(const std::vector<std::string>& w) {
            : n == 2 && w[1].size() == 1
                ? "expects a key: a character in quotes ('" + w[1] + "'), a vk_ name such as vk_left, or a key code"
                : "expects one key: a character in quotes such as 'N', a vk_ name such as vk_left, or a key code";
-  if (c == "char") return n == 2 && (w[1].size() == 1 || Number(w[1], d)) ? "" : "expects one character or code";
+  if (c == "char") {
+    int64_t code;
+    return n == 2 && (w[1].size() == 1 || Integer(w[1], code)) ? "" : "expects one character or code";
+  }
   if (c == "text") return n >= 2 ? "" : "expects text";
   if (c == "mouse_move") return n == 3 && Number(w[1], d) && Number(w[2], d) ? "" : "expects x and y";
   if (c == "mouse_down" || c == "mouse_up" || c == "click") return n == 2 && Button(w[1], b) ? "" : "expects a button: left, right, middle or 1..3";
@@ -221,10 +224,14 @@ void CScriptedInput::Deliver(const RScriptedEvent& e, platform::IInputEvents& to
   int k = 0, b = 0;
   if (c == "key_down" || c == "key") KeyCode(w[1], k), to.KeyDown(k);
   if (c == "key_up" || c == "key") KeyCode(w[1], k), to.KeyUp(k);
-  if (c == "char") to.KeyChar(w[1].size() == 1 ? uint8_t(w[1][0]) : uint8_t(std::stoi(w[1]) & 0xFF));
+  int64_t code = 0;
+  double x = 0, y = 0;
+  if (c == "char") to.KeyChar(w[1].size() == 1 || !Integer(w[1], code) ? uint8_t(w[1][0]) : uint8_t(code & 0xFF));
   if (c == "text")
     for (char ch : w[1]) to.KeyChar(uint8_t(ch));
-  if (c == "mouse_move") to.MouseMove(int(std::stod(w[1])), int(std::stod(w[2])));
+  // (far outside any window, a position still fits an int)
+  if (c == "mouse_move" && Number(w[1], x) && Number(w[2], y))
+    to.MouseMove(int(std::clamp(x, -1e9, 1e9)), int(std::clamp(y, -1e9, 1e9)));
   if (c == "mouse_down" || c == "click") Button(w[1], b), to.MouseDown(b);
   if (c == "mouse_up" || c == "click") Button(w[1], b), to.MouseUp(b);
   if (c == "wheel") to.Wheel(w[1] == "up");

@@ -182,6 +182,8 @@ TEST(ScriptedInput, BadLinesNameTheirLine) {
       {"4 key N", "Scripted input, line 1: key expects a key: a character in quotes ('N'), a vk_ name such as vk_left, "
                   "or a key code."},
       {"4 mouse_down 4", "Scripted input, line 1: mouse_down expects a button: left, right, middle or 1..3."},
+      {"4 char 1.5", "Scripted input, line 1: char expects one character or code."},
+      {"4 char 13333333333333333333333", "Scripted input, line 1: char expects one character or code."},
       {"4 joy 3 connect", "Scripted input, line 1: joy expects joystick 1 or 2."},
       {"4 joy 1 button 40 down", "Scripted input, line 1: joy expects a button 1..32 and down or up."},
       {"4 jump", "Scripted input, line 1: jump is not an event (key_down, key_up, key, char, text, mouse_move, "
@@ -253,7 +255,8 @@ TEST(ScriptedInput, RecordingReplaysTheSameEvents) {
   };
   const char* text =
       "2 key vk_left\n1 text hi there\n3 mouse_move 10 20\n3 click right\n4 wheel up\n5 close\n"
-      "5 wait key_down 'q'\n1 joy 1 connect Stick\n2 joy 1 axis u 0.25\n3 joy 1 button 2 down\n4 joy 1 pov 45\n";
+      "5 wait key_down 'q'\n1 joy 1 connect Stick\n2 joy 1 axis u 0.25\n3 joy 1 button 2 down\n4 joy 1 pov 45\n"
+      "4 char 300\n4 mouse_move 1e300 -5\n";
   auto play = [](const std::string& script, platform::IInputEvents& to, std::FILE* record) {
     CScriptedInput in;
     std::string error;
@@ -282,7 +285,9 @@ TEST(ScriptedInput, RecordingReplaysTheSameEvents) {
   std::FILE* rec2 = std::tmpfile();
   std::string joy2 = play(recorded, second, rec2);
   std::fclose(rec2);
-  EXPECT_EQ(first.log, "c104 c105 c32 c116 c104 c101 c114 c101 d37 u37 m10,20 md2 mu2 wu close d81 ");
+  // A code past 255 is its low byte; a position far outside the window
+  // is kept within what an int holds.
+  EXPECT_EQ(first.log, "c104 c105 c32 c116 c104 c101 c114 c101 d37 u37 m10,20 md2 mu2 wu c44 m1000000000,-5 close d81 ");
   EXPECT_EQ(second.log, first.log) << recorded;
   EXPECT_EQ(joy2, joy1) << recorded;
 }
