@@ -113,8 +113,9 @@ TEST(FunctionNotes, QuotedErrorsAreTextsTheRunnerReports) {
         if (line.starts_with('~')) continue;
         if (line.ends_with(" (fatal)")) line.resize(line.size() - 8);
         for (std::sregex_token_iterator it(line.begin(), line.end(), placeholder, -1), end; it != end; ++it)
-          if (it->length() > 0)
+          if (it->length() > 0) {
             EXPECT_TRUE(MadeOfLiterals(it->str(), literals)) << note.name << ": \"" << it->str() << "\"";
+          }
       }
     }
 }

@@ -176,7 +176,7 @@ TEST_F(ExtensionPackagesTest, InitialisationAndFinalCalls) {
     EXPECT_EQ(InitialiseExtensions(), c.ok) << c.init;
     EXPECT_EQ(ErrorLast().substr(0, std::string(c.error).size()), c.error) << c.init;
     Shell().secureMode = false;
-    if (c.ok) EXPECT_EQ(Eval("global.started").result.real, *c.init ? 1 : 0);
+    if (c.ok) { EXPECT_EQ(Eval("global.started").result.real, *c.init ? 1 : 0); }
   }
   ResetErrorReports();
   EXPECT_FALSE(FinaliseExtensions());

@@ -222,7 +222,7 @@ TEST_F(ProgramByteCodeTest, FusedOperationsAgreeWithTheTreeForEveryOperand) {
         ASSERT_TRUE(code.Compile() && code.Program()) << text;
         for (const RRealOp& op : code.Program()->ops) {
           seen[op.op] = true;
-          if (LeavesAValue(op.op)) EXPECT_NE(op.node, nullptr) << text << ": operation " << int(op.op);
+          if (LeavesAValue(op.op)) { EXPECT_NE(op.node, nullptr) << text << ": operation " << int(op.op); }
         }
       }
   }
@@ -325,8 +325,9 @@ TEST_F(ProgramByteCodeTest, BuiltinAndScopedVariablesAgreeWithTheTree) {
       for (const RRealOp& op : code.Program()->ops) {
         seen[op.op] = true;
         if (op.op == ROP_BUILTIN || op.op == ROP_SCOPED || op.op == ROP_SET_SCOPED || op.op == ROP_SCOPED_ELEMENT ||
-            op.op == ROP_SET_SCOPED_ELEMENT)
+            op.op == ROP_SET_SCOPED_ELEMENT) {
           EXPECT_NE(op.node, nullptr) << program;
+        }
       }
     }
   }

@@ -159,7 +159,7 @@ TEST(MessageFunctions, ValuesShowAsTheWindowWritesThem) {
   for (const auto& c : cases) {
     int64_t v = 0;
     EXPECT_EQ(ParseDialogInteger(c.text, v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) { EXPECT_EQ(v, c.value) << c.text; }
   }
 }
 

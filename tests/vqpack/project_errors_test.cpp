@@ -155,7 +155,7 @@ TEST_P(PackErrors, NamesFileAndFieldAndWritesNothing) {
   o.output = dir + "/game.vqg";
   EXPECT_EQ(vqpack::RunBuild(o, err), 1);
   EXPECT_EQ(err.str().rfind("vqpack: " + project + "/" + c.expected, 0), 0u) << err.str();
-  if (c.problem) EXPECT_NE(err.str().find(project + c.problem), std::string::npos) << err.str();
+  if (c.problem) { EXPECT_NE(err.str().find(project + c.problem), std::string::npos) << err.str(); }
   EXPECT_FALSE(fs::exists(o.output));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left either
 }

@@ -198,9 +198,9 @@ TEST_F(Particles, DeflectorsBounceFromThePreviousPosition) {
     const RParticle& p = First(ps);
     EXPECT_NEAR(p.direction, c.wantDir, 1e-9);
     EXPECT_NEAR(p.speed, c.wantSpeed, 1e-9);
-    if (c.kind == 1) EXPECT_NEAR(p.x, -(2 * std::cos(c.dir * M_PI / 180)), 1e-9);
-    if (c.wantY != 0) EXPECT_NEAR(p.y, c.wantY, 1e-9);
-    if (c.wantX != 0) EXPECT_NEAR(p.x, c.wantX, 1e-9);
+    if (c.kind == 1) { EXPECT_NEAR(p.x, -(2 * std::cos(c.dir * M_PI / 180)), 1e-9); }
+    if (c.wantY != 0) { EXPECT_NEAR(p.y, c.wantY, 1e-9); }
+    if (c.wantX != 0) { EXPECT_NEAR(p.x, c.wantX, 1e-9); }
   }
   // An empty region does nothing.
   int32_t t = Type();
@@ -284,16 +284,16 @@ TEST_F(Particles, BurstsFillTheirRegionWithTheExactNumber) {
         double nx = (p.x - 50) / 50, ny = (p.y - 25) / 25;
         EXPECT_LE(std::abs(nx), 1.0);
         EXPECT_LE(std::abs(ny), 1.0);
-        if (shape == 1) EXPECT_LE(nx * nx + ny * ny, 1 + 1e-9);
-        if (shape == 2) EXPECT_LE(std::abs(nx) + std::abs(ny), 1 + 1e-9);
-        if (shape == 3) EXPECT_NEAR(p.y, p.x / 2, 1e-9);
+        if (shape == 1) { EXPECT_LE(nx * nx + ny * ny, 1 + 1e-9); }
+        if (shape == 2) { EXPECT_LE(std::abs(nx) + std::abs(ny), 1 + 1e-9); }
+        if (shape == 3) { EXPECT_NEAR(p.y, p.x / 2, 1e-9); }
         if (std::abs(nx) < 1.0 / 3) ++middle;
       }
       // A third of the width holds a third of a linear spread, more of a
       // gaussian one and less of an inverse gaussian one.
-      if (shape == 0 && distr == 0) EXPECT_NEAR(middle, 133, 40);
-      if (shape == 0 && distr == 1) EXPECT_GT(middle, 200);
-      if (shape == 3 && distr == 2) EXPECT_LT(middle, 100);
+      if (shape == 0 && distr == 0) { EXPECT_NEAR(middle, 133, 40); }
+      if (shape == 0 && distr == 1) { EXPECT_GT(middle, 200); }
+      if (shape == 3 && distr == 2) { EXPECT_LT(middle, 100); }
     }
 }
 
@@ -335,7 +335,7 @@ TEST_F(Particles, DestroyersRemoveWhatLiesInsideTheirShape) {
       double nx = (p.x - 25) / 25, ny = (p.y - 50) / 50;
       bool inBox = p.x <= 50;
       bool inShape = shape == 0 ? inBox : shape == 1 ? nx * nx + ny * ny <= 1 : std::abs(nx) + std::abs(ny) <= 1;
-      if (shape != 3) EXPECT_FALSE(inBox && inShape) << p.x << "," << p.y;
+      if (shape != 3) { EXPECT_FALSE(inBox && inShape) << p.x << "," << p.y; }
     }
     EXPECT_EQ(fresh, 10);
     if (shape == 3) EXPECT_EQ(kept, 190);  // a line destroys nothing
