@@ -31,7 +31,7 @@ void AddRunnerOptions(CLI::App& app, RunnerOptions& o) {
   app.add_flag("--debug", o.debug, "play in debug mode: the debug window, debug messages also on standard error");
   app.add_option("--exec", o.exec, "run FILE once as code in an empty game, headless");
   app.add_option("--reference", o.reference, "write the reference of functions, variables, constants and events into DIR");
-  app.add_option("game", o.gameFile, "game file to play (default: the bundled demo)");
+  app.add_option("game", o.gameFile, "game file, packed game or project folder to play (default: the bundled demo)");
 }
 
 void ApplyEnvironment(RunnerOptions& o) {
