@@ -415,6 +415,34 @@ TEST_F(RealWindow, AClickReachesTheGameWhereThePointerIs) {
   EXPECT_EQ(run.Wait(20), 0);
 }
 
+// The room mouse position follows the pointer out of the window, where SDL
+// itself reports no motion: a game that logs mouse_x and mouse_y as they
+// change reads points inside its room and left of and above it.
+TEST_F(RealWindow, TheMousePositionFollowsThePointerOutOfTheWindow) {
+  s_.File("objects/obj_ctl.json", R"({ "events": [
+    { "type": "create", "actions": [ { "code": "create.txt" } ] },
+    { "type": "step", "actions": [ { "code": "step.txt" } ] } ] })");
+  s_.File("objects/create.txt", "lx = -999; ly = -999;");
+  s_.File("objects/step.txt", "if (mouse_x != lx || mouse_y != ly) { lx = mouse_x; ly = mouse_y;"
+                              " show_debug_message(string(lx) + ',' + string(ly)); }");
+  ASSERT_NE(s_.Log("1"), "<pack failed>");
+  std::string log = s_.dir / "log.txt";
+  CRunner run({"--steps", "30000", "--log", log, game_}, s_.dir.Path());
+  Window w = x_.WaitForWindow("vqwin", 20);
+  ASSERT_NE(w, 0u);
+  auto logged = [&](const std::string& line) {
+    return CXDisplay::WaitUntil(10, [&] { return ReadText(log).find(line + "\n") != std::string::npos; });
+  };
+  x_.MovePointer(w, 30, 40);
+  EXPECT_TRUE(logged("30,40")) << ReadText(log);
+  x_.MovePointer(w, -20, -10);
+  EXPECT_TRUE(logged("-20,-10")) << ReadText(log);
+  x_.MovePointer(w, 200, 60);
+  EXPECT_TRUE(logged("200,60")) << ReadText(log);
+  x_.PressKey(w, XK_Escape);
+  EXPECT_EQ(run.Wait(20), 0);
+}
+
 // A game that hides the cursor shows none over its window; one that sets
 // a cursor shape shows it.
 TEST_F(RealWindow, TheCursorSettingHidesOrShowsThePointer) {

@@ -102,14 +102,20 @@ class CXDisplay {
     XSync(d_, False);
   }
 
-  // Moves the pointer to (cx, cy) inside the window and clicks the left
-  // button there, with the window focused.
-  void Click(Window w, int cx, int cy) {
-    Focus(w);
+  // Moves the pointer to (cx, cy) from the window's corner, inside it or
+  // not.
+  void MovePointer(Window w, int cx, int cy) {
     int x = 0, y = 0, width = 0, height = 0;
     Geometry(w, x, y, width, height);
     XTestFakeMotionEvent(d_, DefaultScreen(d_), x + cx, y + cy, CurrentTime);
     XSync(d_, False);
+  }
+
+  // Moves the pointer to (cx, cy) inside the window and clicks the left
+  // button there, with the window focused.
+  void Click(Window w, int cx, int cy) {
+    Focus(w);
+    MovePointer(w, cx, cy);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     XTestFakeButtonEvent(d_, 1, True, CurrentTime);
     XSync(d_, False);

@@ -224,7 +224,35 @@ bool CSDLWindow::ProcessEvents() {
         onExpose();
     }
   }
+  FollowPointerOutside();
   return !closeRequested_;
+}
+
+// SDL reports no motion while the pointer is outside the window (and no
+// button holds it), but the game's mouse position follows the pointer
+// wherever it is: a paddle that follows the mouse reaches the window's
+// edge however fast the mouse left. The pointer's place outside goes to
+// the listeners as the motion SDL would have reported.
+void CSDLWindow::FollowPointerOutside() {
+  if (headless_ || window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS) != 0) {
+    pointerOutside_ = false;
+    return;
+  }
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(window_, &wx, &wy);
+  if (pointerOutside_ && gx - wx == outsideX_ && gy - wy == outsideY_) return;
+  pointerOutside_ = true;
+  outsideX_ = gx - wx;
+  outsideY_ = gy - wy;
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(window_);
+  motion.motion.x = outsideX_;
+  motion.motion.y = outsideY_;
+  if (Claimed(motion)) return;
+  for (auto& l : GlobalListeners()) l(motion);
+  for (auto& l : listeners_) l(motion);
 }
 
 // SDL's id of the window: stable for the window's life and never 0.

@@ -67,6 +67,7 @@ class CSDLWindow : public IWindow {
  private:
   friend std::unique_ptr<CSDLWindow> CreateGameWindow(const RGameWindowOptions&, std::string&);
   CSDLWindow() = default;
+  void FollowPointerOutside();
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::unique_ptr<IDevice> device_;
@@ -78,6 +79,8 @@ class CSDLWindow : public IWindow {
   SDL_Cursor* cursor_ = nullptr;
   int hx_ = 100, hy_ = 100, hw_ = 640, hh_ = 480;  // headless geometry
   int mx_ = 0, my_ = 0;                             // headless cursor
+  bool pointerOutside_ = false;                     // the last motion sent was from outside the window
+  int outsideX_ = 0, outsideY_ = 0;                 // its position
 };
 
 // Creates the window (hidden until SetVisible), its GL context and the
