@@ -42,15 +42,6 @@ std::vector<uint8_t> EncodePNG(const TBitmap32& b) {
   return out;
 }
 
-namespace {
-// Pictures are decoded whole into memory: a header that promises more
-// pixels than any game picture has (a corrupt or hostile file) is refused
-// before the decoder allocates for it.
-constexpr uint64_t kMaxPicturePixels = uint64_t(1) << 26;
-
-// Whether every chunk of a PNG file holds the bytes its length claims:
-// the decoder would otherwise make room for a claimed gigabyte of image
-// data before finding that the file has none of it.
 bool PngChunksFit(const uint8_t* data, size_t n) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (n < 8 || std::memcmp(data, kSignature, 8) != 0) return true;  // not a PNG file
@@ -63,6 +54,12 @@ bool PngChunksFit(const uint8_t* data, size_t n) {
   }
   return true;
 }
+
+namespace {
+// Pictures are decoded whole into memory: a header that promises more
+// pixels than any game picture has (a corrupt or hostile file) is refused
+// before the decoder allocates for it.
+constexpr uint64_t kMaxPicturePixels = uint64_t(1) << 26;
 
 bool SizeAcceptable(const uint8_t* data, size_t n, uint64_t frames) {
   if (!PngChunksFit(data, n)) return false;

@@ -12,6 +12,10 @@ std::vector<uint8_t> EncodePNG(const TBitmap32& b);
 // Reads a PNG, BMP, GIF (first frame), JPEG or other common picture into
 // `out`; false (out untouched) for anything unreadable.
 bool DecodePicture(const uint8_t* data, size_t n, TBitmap32& out);
+// False for a PNG file with a chunk that claims more bytes than the file
+// holds (the decoder would make room for all of them first); true for
+// anything else.
+bool PngChunksFit(const uint8_t* data, size_t n);
 // The frames of a GIF animation, each the size of the animation with the
 // earlier frames beneath it; false (frames untouched) when unreadable.
 // Transparent pixels get `fill` (a stored pixel value).

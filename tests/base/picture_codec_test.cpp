@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/picture_codec.h"
+#include "vqpack/png_files.h"
 #include "testing/gif_file.h"
 
 TEST(PictureCodec, GifFramesDecodeWithEveryDisposal) {
@@ -32,7 +33,8 @@ TEST(PictureCodec, DamagedGifsAreRefused) {
 }
 
 // A PNG chunk that claims more bytes than the file holds is refused before
-// the decoder makes room for them; the same file with its true length reads.
+// the decoder makes room for them, by the runner and by the builder; the
+// same file with its true length reads.
 TEST(PictureCodec, APngChunkLongerThanItsFileIsRefused) {
   TBitmap32 picture(8, 6);
   for (uint32_t& p : picture.PixelVector()) p = 0xFF336699u;
@@ -47,5 +49,9 @@ TEST(PictureCodec, APngChunkLongerThanItsFileIsRefused) {
     std::vector<uint8_t> bad = png;
     for (int i = 0; i < 4; ++i) bad[idat + size_t(i)] = uint8_t(claimed >> (24 - 8 * i));
     EXPECT_FALSE(DecodePicture(bad.data(), bad.size(), read)) << claimed;
+    // The builder's own reading of a project's pictures says why.
+    std::string error;
+    EXPECT_FALSE(vqpack::DecodePng(bad, read, error)) << claimed;
+    EXPECT_EQ(error, "not a readable picture (a chunk claims more bytes than the file holds)");
   }
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/picture_codec.h"
+
 // The one place the picture library's implementation is compiled.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -33,6 +35,10 @@ bool CheckedSize(const std::vector<uint8_t>& bytes, std::string& error) {
   int w = 0, h = 0, n = 0;
   if (bytes.size() > size_t(INT32_MAX) || !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n)) {
     error = std::string("not a readable picture (") + (bytes.size() > size_t(INT32_MAX) ? "file too large" : stbi_failure_reason()) + ")";
+    return false;
+  }
+  if (!PngChunksFit(bytes.data(), bytes.size())) {
+    error = "not a readable picture (a chunk claims more bytes than the file holds)";
     return false;
   }
   error = PictureTooLarge(w, h);
