@@ -172,8 +172,11 @@ RDocument Parse(const std::string& text) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
+    // A line that cannot be read is kept as it stands, a line end's CR
+    // included: reading it again after a write must find the same line.
+    const std::string original = text.substr(start, end - start);
     start = end + 1;
+    std::string line = original;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     Parts parts;
@@ -182,9 +185,9 @@ RDocument Parse(const std::string& text) {
       continue;
     }
     RLine entry;
-    if (line[0] == '#' || !ParseValueLine(line, entry)) entry = RLine{true, line, {}, {}};
+    if (line[0] == '#' || !ParseValueLine(line, entry)) entry = RLine{true, original, {}, {}};
     if (doc.keys.empty()) {
-      doc.preamble.push_back(entry.raw ? entry.text : line);
+      doc.preamble.push_back(original);  // (before any key, nothing is read)
     } else {
       doc.keys.back().lines.push_back(std::move(entry));
     }

@@ -90,6 +90,23 @@ TEST(Store, DamagedLinesSurviveAWrite) {
   EXPECT_EQ(store.ReadDword("K", "New"), 7);
 }
 
+// A damaged line that ends in carriage returns keeps every one of them,
+// however often the store is written: losing one at each write would in the
+// end turn the line into a key that takes the values below it.
+TEST(Store, ADamagedLineKeepsItsCarriageReturnsAcrossWrites) {
+  CTestDir dir;
+  WriteText(dir / "store.txt", "[]\n[Other]\r\r\r\n# note\r\r\n");
+  CStore store(dir / "store.txt");
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(store.WriteDword("", "n" + std::to_string(i), i));
+    EXPECT_FALSE(store.KeyExists("Other"));
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(store.ReadDword("", "n" + std::to_string(i)), i);
+  const std::string text = ReadText(dir / "store.txt");
+  EXPECT_NE(text.find("[Other]\r\r\r\n"), std::string::npos);
+  EXPECT_NE(text.find("# note\r\r\n"), std::string::npos);
+}
+
 TEST(Store, WritesReplaceTheFileAtomically) {
   CTestDir dir;
   CStore store(dir / "store.txt");
