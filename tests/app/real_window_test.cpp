@@ -149,6 +149,10 @@ class RealWindow : public ::testing::Test {
     s_.File("objects/key.txt", "show_debug_message(string(global.steps));");
     ASSERT_NE(s_.Log("1"), "<pack failed>");
   }
+  // Whether the game's log holds `line`, waiting up to ten seconds for it.
+  static bool Logged(const std::string& log, const std::string& line) {
+    return CXDisplay::WaitUntil(10, [&] { return ReadText(log).find(line + "\n") != std::string::npos; });
+  }
   // The counts logged so far, once there are `lines` of them.
   static std::vector<int> LoggedCounts(const std::string& log, size_t lines) {
     std::vector<int> counts;
@@ -397,11 +401,8 @@ TEST_F(RealWindow, AClickReachesTheGameWhereThePointerIs) {
   CRunner run({"--steps", "30000", "--log", log, game_}, s_.dir.Path());
   Window w = x_.WaitForWindow("vqwin", 20);
   ASSERT_NE(w, 0u);
-  auto logged = [&](const std::string& line) {
-    return CXDisplay::WaitUntil(10, [&] { return ReadText(log).find(line + "\n") != std::string::npos; });
-  };
   x_.Click(w, 30, 70);
-  EXPECT_TRUE(logged("30 70")) << ReadText(log);
+  EXPECT_TRUE(Logged(log, "30 70")) << ReadText(log);
   x_.Resize(w, 320, 240);
   int x = 0, y = 0, width = 0, height = 0;
   EXPECT_TRUE(CXDisplay::WaitUntil(10, [&] {
@@ -410,7 +411,7 @@ TEST_F(RealWindow, AClickReachesTheGameWhereThePointerIs) {
   }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the game sees the new size
   x_.Click(w, 200, 100);
-  EXPECT_TRUE(logged("100 50")) << ReadText(log);
+  EXPECT_TRUE(Logged(log, "100 50")) << ReadText(log);
   x_.PressKey(w, XK_Escape);
   EXPECT_EQ(run.Wait(20), 0);
 }
@@ -430,15 +431,12 @@ TEST_F(RealWindow, TheMousePositionFollowsThePointerOutOfTheWindow) {
   CRunner run({"--steps", "30000", "--log", log, game_}, s_.dir.Path());
   Window w = x_.WaitForWindow("vqwin", 20);
   ASSERT_NE(w, 0u);
-  auto logged = [&](const std::string& line) {
-    return CXDisplay::WaitUntil(10, [&] { return ReadText(log).find(line + "\n") != std::string::npos; });
-  };
   x_.MovePointer(w, 30, 40);
-  EXPECT_TRUE(logged("30,40")) << ReadText(log);
+  EXPECT_TRUE(Logged(log, "30,40")) << ReadText(log);
   x_.MovePointer(w, -20, -10);
-  EXPECT_TRUE(logged("-20,-10")) << ReadText(log);
+  EXPECT_TRUE(Logged(log, "-20,-10")) << ReadText(log);
   x_.MovePointer(w, 200, 60);
-  EXPECT_TRUE(logged("200,60")) << ReadText(log);
+  EXPECT_TRUE(Logged(log, "200,60")) << ReadText(log);
   x_.PressKey(w, XK_Escape);
   EXPECT_EQ(run.Wait(20), 0);
 }
