@@ -4,6 +4,7 @@
 // a sprite can take, with masks built and a strip saved as PNG.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include <stb/stb_image.h>
@@ -18,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Pictures the runner accepts may hold tens of millions of pixels; those
   // only measure speed, so the fuzzer keeps to ones it can try many times.
   int w = 0, h = 0, comp = 0;
-  if (stbi_info_from_memory(data + 1, int(size - 1), &w, &h, &comp) && int64_t(w) * int64_t(h) > (int64_t(1) << 18)) return 0;
+  // (a bitmap stored top row first gives its height as a negative number)
+  if (stbi_info_from_memory(data + 1, int(size - 1), &w, &h, &comp) &&
+      std::llabs(int64_t(w) * int64_t(h)) > (int64_t(1) << 18))
+    return 0;
   std::vector<uint8_t> bytes(data + 1, data + size);
   std::vector<TBitmap32> images;
   bool gif = (choice & 1) != 0;
