@@ -1,6 +1,7 @@
 #include "graphics/room_draw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "gamedata/background.h"
@@ -159,6 +160,8 @@ std::string ComposeCaption(const CRoomState& room) {
   return c;
 }
 
+static int ClampToInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 void DrawRoomRect(int left, int top, int right, int bottom) {
   CRoomState* state = CurrentRoom();
   if (!state) return;
@@ -225,11 +228,13 @@ void DrawScreen() {
       if (!view.visible) continue;
       SetViewport(view.xport, view.yport, view.wport, view.hport);
       SetProjection(view.xview, view.yview, view.wview, view.hview, view.angle);
+      // The part of the room the view shows (in 64 bits: a loaded game may
+      // hold any view, and the sums must not overflow).
+      const int64_t x = view.xview, y = view.yview, w = view.wview, h = view.hview;
       if (std::abs(view.angle) < 0.01)
-        DrawRoomRect(view.xview, view.yview, view.xview + view.wview, view.yview + view.hview);
+        DrawRoomRect(ClampToInt(x), ClampToInt(y), ClampToInt(x + w), ClampToInt(y + h));
       else
-        DrawRoomRect(view.xview - view.hview / 2, view.yview - view.wview / 2,
-                     view.xview + view.wview + view.hview / 2, view.yview + view.hview + view.wview / 2);
+        DrawRoomRect(ClampToInt(x - h / 2), ClampToInt(y - w / 2), ClampToInt(x + w + h / 2), ClampToInt(y + h + w / 2));
       if (CurrentRoom() != state) break;
     }
     int rw = WindowState().regionWidth, rh = WindowState().regionHeight;

@@ -236,7 +236,8 @@ void HandleOutsideBoundary() {
   for (int v = 0; v < CRoom::kMaxLayers; ++v) {
     const CView& view = room->room.views[size_t(v)];
     if (!view.visible) continue;
-    double l = view.xview, t = view.yview, r = view.xview + view.wview, b = view.yview + view.hview;
+    // (in doubles: a loaded game may hold any view, and the sums must not overflow)
+    double l = view.xview, t = view.yview, r = double(view.xview) + view.wview, b = double(view.yview) + view.hview;
     auto outsidePoint = [&](CInstance* i) { return l > i->x || r < i->x || t > i->y || b < i->y; };
     DispatchIf(ev_other, 40 + v, [&](CInstance* i) {
       if (i->HasShape()) return l > i->bbox_right || r < i->bbox_left || t > i->bbox_bottom || b < i->bbox_top;

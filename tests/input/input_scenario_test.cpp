@@ -78,6 +78,19 @@ TEST(InputScenario, TheMousePositionIsInTheRoomThroughTheViews) {
   EXPECT_EQ(s.Log("5", "--input " + (s.dir / "input.txt")), "3 global press 120,65\n4 global press 510,520\n");
 }
 
+// A view at the far end of what its integers hold still steps, draws and
+// maps the mouse: its edges are summed without overflowing.
+TEST(InputScenario, AViewAtTheEndOfItsRangeStillPlays) {
+  RScenario s;
+  InputLogger(s);
+  s.File("rooms/r0.json", R"({ "views_enabled": true, "views": [
+    { "xview": 2147483000, "yview": -2147483000, "wview": 2000, "hview": 2000, "wport": 320, "hport": 240 } ],
+    "instances": [ { "object": "obj_log" } ] })");
+  WriteText(s.dir / "input.txt", "2 click left\n");
+  const std::string log = s.Log("3", "--input " + (s.dir / "input.txt"));
+  EXPECT_EQ(log.rfind("2 global press ", 0), 0u) << log;
+}
+
 TEST(InputScenario, CloseAsEscapeAndARecordingReplays) {
   RScenario s;
   InputLogger(s, R"({ "key_esc_end": false })");
